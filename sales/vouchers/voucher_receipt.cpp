@@ -8,12 +8,16 @@ namespace mc::sales {
 
 namespace {
 
-// A printed row is at most 50 characters; a longer one goes on over the next rows.
+// A printed row is at most 50 printer columns; a longer one goes on over the next rows, never
+// splitting a Chinese character between two.
 QStringList inPieces(const QString& row)
 {
-    QStringList pieces;
-    for (qsizetype at = 0; at < row.size(); at += 50)
-        pieces << row.mid(at, 50);
+    QStringList pieces{QString()};
+    for (const QChar c : row) {
+        if (receipts::printWidth(pieces.last() + c) > 50)
+            pieces << QString();
+        pieces.last() += c;
+    }
     return pieces;
 }
 
