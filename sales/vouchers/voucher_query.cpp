@@ -65,6 +65,21 @@ std::optional<QVariantMap> voucherMember(const QSqlDatabase& db, qint64 memberid
     return row;
 }
 
+VoucherPrintSources voucherPrintSources(const QSqlDatabase& db, const QString& xfdh)
+{
+    const QString classes = QStringLiteral(" left join cardclass c on c.cardno = m.cardno");
+    return {db::exec(db,
+                     QStringLiteral("select x.*, c.cardname, c.classname from memberxx x "
+                                    "left join membercurlist m on m.pid = x.memberid") + classes +
+                         QStringLiteral(" where x.xfdh = ? order by x.pid"),
+                     {xfdh}),
+            db::exec(db, QStringLiteral("select * from xfsp where xfno = ? order by pid"), {xfdh}),
+            db::exec(db,
+                     QStringLiteral("select m.*, c.cardname, c.classname from membercurlist m") + classes +
+                         QStringLiteral(" where m.pid in (select memberid from memberxx where xfdh = ?)"),
+                     {xfdh})};
+}
+
 QStringList branchNames(const QSqlDatabase& db)
 {
     return db::firstColumn(db, QStringLiteral("select fdname from gsfd order by pid"));

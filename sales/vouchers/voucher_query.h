@@ -39,6 +39,15 @@ QSqlQuery voucherLines(const QSqlDatabase& db, const QString& xfdh);
 // classname, zkbl and zkxffs; nothing when the member is gone.
 std::optional<QVariantMap> voucherMember(const QSqlDatabase& db, qint64 memberid);
 
+// What the voucher template prints: the voucher with its member's class names, its lines, and
+// its member with the class names.
+struct VoucherPrintSources {
+    QSqlQuery voucher;
+    QSqlQuery lines;
+    QSqlQuery member;
+};
+VoucherPrintSources voucherPrintSources(const QSqlDatabase& db, const QString& xfdh);
+
 // The 分店 drop-down: branch names in their order.
 QStringList branchNames(const QSqlDatabase& db);
 // The 服务类型 pick list.
