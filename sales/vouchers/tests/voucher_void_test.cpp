@@ -6,6 +6,7 @@
 #include "voucher_void.h"
 
 #include "run_together.h"
+#include "transaction.h"
 
 using namespace mc::sales;
 using namespace vouchertest;
@@ -290,6 +291,46 @@ TEST_P(VoucherVoid, TwoWorkstationsVoidingAtOnceTakeItBackOnce)
     EXPECT_EQ(voided, 1);
     EXPECT_DOUBLE_EQ(value("select curmoney from membercurlist where memberno = '00000001'").toDouble(), 500);
     EXPECT_DOUBLE_EQ(value("select kcsl from xssp where spno = 'A1'").toDouble(), 10);
+}
+
+TEST_P(VoucherVoid, BooksCheckFindsAVoidThatDidNotTakeEverythingBack)
+{
+    const QString stored = sell(sale("00000001", {item("A1", 2)}));
+    CheckoutInput in = sale("00000002", {item("A2", 1)});
+    in.jkfs = "银行";
+    const QString toBank = sell(in);
+    const QString standing = sell(sale("00000001", {item("A2", 1)}));
+    ASSERT_TRUE(voidIt(stored).ok);
+    ASSERT_TRUE(voidIt(toBank).ok);
+    ASSERT_TRUE(mc::books::checkBooks(db()).balanced());
+
+    // Each fault keeps the figures the older rules compare in agreement, so only the pairing of a
+    // void with its voucher shows it.
+    struct Case {
+        const char* name;
+        QStringList faults;
+        QStringList sentences;
+    };
+    const QList<Case> cases = {
+        {"stock returned under another voucher",
+         {"update kccl set xfdh = '" + standing + "' where czsm = '销售作废' and xfdh = '" + stored + "'"},
+         {"作废单据 " + stored + "：销售数量 2，作废冲回 0", "单据 " + standing + " 没有作废，却有销售数量的作废冲回 -2"}},
+        {"points taken back twice, once put back by hand",
+         {"insert into memberjf(memberno, jffs, hdjf, kcjf, xfdh) values('00000001', '消费作废', -9, 0, '" + stored + "')",
+          "insert into memberjf(memberno, jffs, hdjf, kcjf, xfdh) values('00000001', '手工调整', 9, 0, '')"},
+         {"作废单据 " + stored + "：获得积分 9，作废冲回 -18"}},
+        {"ledger reversal booked as another item",
+         {"update actormoney set sfkxm = '其他' where sfkxm = '消费作废'"},
+         {"会员 00000002：作废单据的收款合计为 8.00，操作员账目冲回合计为 0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mc::db::Transaction undo(db());
+        for (const QString& fault : c.faults)
+            exec(db(), fault);
+        const QStringList broken = mc::books::checkBooks(db()).broken;
+        EXPECT_EQ(broken, c.sentences);
+    }
 }
 
 MC_ENGINES(VoucherVoid);
