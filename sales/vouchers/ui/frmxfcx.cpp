@@ -112,6 +112,7 @@ Tfrmxfcx::Tfrmxfcx(QSqlDatabase db, mc::devices::CardReader& reader, QWidget* pa
     rightLayout->addWidget(linesBox(), 1);
     split->addWidget(right);
     split->setStretchFactor(1, 2);
+    split->setSizes({470, 800});
 
     print_ = mc::namedButton(this, QStringLiteral("打印结算单"), "btnPrint");
     correct_ = mc::namedButton(this, QStringLiteral("修改"), "btnCorrect");
@@ -128,9 +129,10 @@ Tfrmxfcx::Tfrmxfcx(QSqlDatabase db, mc::devices::CardReader& reader, QWidget* pa
     layout->addLayout(mc::leftRow({print_, correct_, void_, save_}));
 
     connect(vouchers_, &mc::ui::QueryView::loaded, this, &Tfrmxfcx::showVoucher);
-    connect(vouchers_->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    // The kit reads the chosen row from the selection, so follow the selection, not the cursor.
+    connect(vouchers_->grid()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showVoucher(); });
-    connect(lines_->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(lines_->grid()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showLineEdits(); });
     setCorrecting(false);
     queryClick();
@@ -277,8 +279,7 @@ void Tfrmxfcx::queryClick()
 
 void Tfrmxfcx::showVoucher()
 {
-    const QModelIndex current = vouchers_->grid()->currentIndex();
-    const bool any = current.isValid() && !currentXfdh().isEmpty();
+    const bool any = !currentXfdh().isEmpty();
     int at = 0;
     for (const Detail& d : detailFields)
         details_[at++]->setText(any ? shown(vouchers_->selected(QString::fromUtf8(d.column)), d.kind) : QString());
@@ -295,7 +296,7 @@ void Tfrmxfcx::showVoucher()
 
 void Tfrmxfcx::showLineEdits()
 {
-    fwclass_->setCurrentText(lines_->selected(QStringLiteral("fwclass")).toString());
+    fwclass_->setCurrentIndex(fwclass_->findText(lines_->selected(QStringLiteral("fwclass")).toString()));
     const QVariant ygtc = lines_->selected(QStringLiteral("ygtc"));
     ygtc_->setText(ygtc.isValid() ? mc::Money::fromDouble(ygtc.toDouble()).text(2) : QString());
 }
