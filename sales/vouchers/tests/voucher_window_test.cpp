@@ -58,6 +58,11 @@ TEST_P(VoucherWindow, ListsCorrectsAndVoids)
     EXPECT_EQ(window.findChild<QLineEdit*>("xfdh")->text(), first);
     EXPECT_EQ(window.findChild<QLineEdit*>("xfje")->text(), "63.00");
     EXPECT_EQ(lines->model()->rowCount(), 2);
+    // The details and lines follow the chosen voucher.
+    vouchers->selectRow(1);
+    EXPECT_EQ(window.findChild<QLineEdit*>("xfdh")->text(), second);
+    EXPECT_EQ(lines->model()->rowCount(), 1);
+    vouchers->selectRow(0);
 
     // Correcting: the line's staff is written at once, the commands wait for 保存.
     auto* save = window.findChild<QPushButton*>("btnSave");
