@@ -3,6 +3,7 @@
 #include "books_rules.h"
 #include "counters.h"
 #include "database.h"
+#include "services.h"
 #include "transaction.h"
 
 #include <QHash>
@@ -281,6 +282,7 @@ Result<VoidDone> voidVoucher(const QSqlDatabase& db, const VoidInput& in, const 
         const Result<VoidDone> done = v.rule->reverse(Reverse{db, session, v.voucher, v.member});
         if (!done)
             return done;
+        czgc(db, session, QStringLiteral("消费单据作废") + v.voucher.xfdh);
         if (icCard) {
             const CardWrite write{v.member.truecard, done.value.curmoney, v.member.cardno};
             const Done written = writeCard ? writeCard(write) : Done::failure({});

@@ -134,6 +134,7 @@ TEST_P(VoucherVoid, StoredValueVoucherOfThirtyYuan)
     EXPECT_EQ(points.value(0).toInt(), -3);
     EXPECT_EQ(points.value(1).toInt(), 0);
     EXPECT_EQ(points.value(2).toString(), "店长");
+    EXPECT_EQ(value("select count(*) from czrz where cznr = ?", {"消费单据作废" + xfdh}).toInt(), 1);
 }
 
 TEST_P(VoucherVoid, LaterSalesOfTheMemberStand)
