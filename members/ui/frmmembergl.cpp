@@ -116,7 +116,9 @@ Tfrmmembergl::Tfrmmembergl(QSqlDatabase db, QWidget* parent)
     pinyin_ = new QCheckBox(QStringLiteral("拼音全码"), this);
     pinyin_->setObjectName(QStringLiteral("pinyin"));
     auto* pickMember = mc::namedButton(this, QStringLiteral("..."), "pickMemberButton");
+    pickMember->setMaximumWidth(32);
     auto* readCard = mc::namedButton(this, QStringLiteral("..."), "readCardButton");
+    readCard->setMaximumWidth(32);
     auto* query = mc::namedButton(this, QStringLiteral("查询"), "queryButton");
     auto* combined = mc::namedButton(this, QStringLiteral("综合查询"), "combinedButton");
     auto* print = mc::namedButton(this, QStringLiteral("打印"), "printButton");

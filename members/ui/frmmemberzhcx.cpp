@@ -124,6 +124,7 @@ QWidget* Tfrmmemberzhcx::basicPage()
 
     auto* memberno = text("memberno");
     auto* pickMember = mc::namedButton(page, QStringLiteral("..."), "pickMemberButton");
+    pickMember->setMaximumWidth(32);
     connect(pickMember, &QPushButton::clicked, this, [this, memberno] {
         Tfrmhyxz picker(db_, this);
         picker.exec();
@@ -133,6 +134,7 @@ QWidget* Tfrmmemberzhcx::basicPage()
     row("会员号", "membernoTick", line(memberno, pickMember), same(QStringLiteral("memberno"), memberno));
     auto* truecard = text("truecard");
     auto* readCard = mc::namedButton(page, QStringLiteral("..."), "readCardButton");
+    readCard->setMaximumWidth(32);
     connect(readCard, &QPushButton::clicked, this, [this, truecard] {
         mc::pickedNumber.clear();
         Tfrmreadcard dialog(mc::devices::libraryReader(), this);
