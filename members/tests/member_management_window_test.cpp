@@ -4,6 +4,7 @@
 #include "frmmembergl.h"
 #include "frmmemberedit.h"
 #include "frmmemberzhcx.h"
+#include "frmpassword.h"
 #include "globals.h"
 #include "member_display_fields.h"
 #include "modal_answer.h"
@@ -45,7 +46,7 @@ protected:
         exec(db(), "insert into gszh(zhname, curye) values('现金', 0)");
         exec(db(), "insert into cardclass(cardno, cardname, classname, czqs, cardyf, cardts, cardcs) "
                    "values('0001', '金卡', '储值卡', 1, 12, 0, 0), ('0002', '银卡', '折扣卡', 1, 12, 0, 0)");
-        add("12", "张三", "0001", "pw");
+        add("12", "张三", "0001", "123");
         add("13", "李四", "0002");
         add("14", "王五", "0001");
         exec(db(), "update membercurlist set cardstatus = '注销' where memberno = '00000014'");
@@ -153,6 +154,34 @@ TEST_P(MemberWindows, ManagementFindsMembersAndGatesEachOperation)
     EXPECT_FALSE(child<QPushButton>(&w, "cancelButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&w, "topUpButton")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(&w, "editButton")->isEnabled());
+    // Withdrawal stays on for a cancelled stored-value member, and refuses.
+    EXPECT_EQ(click(&w, "withdrawButton"), "该会员已经注销!");
+}
+
+TEST_P(MemberWindows, LossAsksForTheMembersPasswordBeforeSaving)
+{
+    Tfrmmembergl w(db());
+    w.show();
+    child<QLineEdit>(&w, "memberno")->setText("12");
+    w.queryClick();
+    ASSERT_EQ(w.list()->rowCount(), 1);
+    // Three prompts: two wrong passwords, then the right one.
+    auto typed = std::make_shared<QStringList>(QStringList{"9", "99", "123"});
+    std::function<void(Tfrmpassword*)> answer = [typed, &answer](Tfrmpassword* prompt) {
+        prompt->findChild<QLineEdit*>()->setText(typed->takeFirst());
+        if (!typed->isEmpty())
+            mctest::onNextModal<Tfrmpassword>(answer);
+        prompt->findChild<QPushButton*>("BitBtn1")->click();
+    };
+    mctest::onNextModal<Tfrmpassword>(answer);
+    EXPECT_EQ(click(&w, "lossButton"), "确认将挂失该卡吗?");
+    EXPECT_TRUE(typed->isEmpty());
+    EXPECT_EQ(status("00000012"), "挂失");
+
+    // A cancelled prompt ends it quietly, nothing changed.
+    mctest::onNextModal<Tfrmpassword>([](Tfrmpassword* prompt) { prompt->reject(); });
+    EXPECT_EQ(click(&w, "restoreButton"), "确认将取消挂失该卡吗?");
+    EXPECT_EQ(status("00000012"), "挂失");
 }
 
 TEST_P(MemberWindows, EditKeepsThePasswordAndAsksBeforeDroppingChanges)
@@ -179,7 +208,7 @@ TEST_P(MemberWindows, EditKeepsThePasswordAndAsksBeforeDroppingChanges)
     w.saveClick();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(scalar(db(), "select membername from membercurlist where pid = ?", {pid}).toString(), "张三丰");
-    EXPECT_EQ(scalar(db(), "select memberpwd from membercurlist where pid = ?", {pid}).toString(), mc::encodepwd("pw"));
+    EXPECT_EQ(scalar(db(), "select memberpwd from membercurlist where pid = ?", {pid}).toString(), mc::encodepwd("123"));
 }
 
 TEST_P(MemberWindows, CombinedQueryChecksValuesAndHandsBackConditions)
