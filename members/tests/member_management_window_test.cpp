@@ -15,6 +15,7 @@
 #include "settings_cache.h"
 #include "utils/password.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -156,6 +157,20 @@ TEST_P(MemberWindows, ManagementFindsMembersAndGatesEachOperation)
     EXPECT_TRUE(child<QPushButton>(&w, "editButton")->isEnabled());
     // Withdrawal stays on for a cancelled stored-value member, and refuses.
     EXPECT_EQ(click(&w, "withdrawButton"), "该会员已经注销!");
+
+    // 字段管理: the grid takes the display settings when their window closes, empty until queried.
+    child<QPushButton>(&w, "fieldsButton")->click();
+    QWidget* settings = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "frmsfield" && top->isVisible())
+            settings = top;
+    ASSERT_NE(settings, nullptr);
+    EXPECT_GE(w.list()->model()->columnOf("sex"), 0);
+    exec(db(), "update selffields set isxs = ? where fieldname = 'sex'", {false});
+    settings->close();
+    QTest::qWait(20);  // the settings window goes with the next turn of the event loop
+    EXPECT_LT(w.list()->model()->columnOf("sex"), 0);
+    EXPECT_EQ(w.list()->rowCount(), 0);
 }
 
 TEST_P(MemberWindows, LossAsksForTheMembersPasswordBeforeSaving)
