@@ -219,11 +219,19 @@ TEST_P(MemberWindows, EditKeepsThePasswordAndAsksBeforeDroppingChanges)
     auto refused = mctest::answerNextMessageBox();
     w.saveClick();
     EXPECT_EQ(*refused, "姓名必须录入");
+    auto* birthday = child<QLineEdit>(&w, "birthday");
+    birthday->setText("1990-02-30");
+    refused = mctest::answerNextMessageBox();
+    w.saveClick();
+    EXPECT_EQ(*refused, "生日录入错误");
+    birthday->setText("1990-02-28");
     name->setText("张三丰");
     w.saveClick();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(scalar(db(), "select membername from membercurlist where pid = ?", {pid}).toString(), "张三丰");
     EXPECT_EQ(scalar(db(), "select memberpwd from membercurlist where pid = ?", {pid}).toString(), mc::encodepwd("123"));
+    EXPECT_EQ(mc::db::toDateTime(scalar(db(), "select birthday from membercurlist where pid = ?", {pid})).date(),
+              QDate(1990, 2, 28));
 }
 
 TEST_P(MemberWindows, CombinedQueryChecksValuesAndHandsBackConditions)

@@ -204,6 +204,11 @@ void Tfrmmemberedit::saveClick()
     in.sex = sex_->currentText();
     in.sfzh = sfzh_->text();
     in.birthday = QDate::fromString(birthday_->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    // A mistyped day must not pass for "no birthday" and wipe the stored one.
+    if (!birthday_->text().trimmed().isEmpty() && !in.birthday.isValid()) {
+        showResult(mc::Done::failure(QStringLiteral("生日录入错误"), QStringLiteral("birthday")));
+        return;
+    }
     in.gzdw = gzdw_->text();
     in.movetel = movetel_->text();
     in.jttel = jttel_->text();
