@@ -340,3 +340,44 @@ TEST_F(Cli, FindsCorrectsAndVoidsAVoucher)
 }
 
 }  // namespace
+
+TEST_F(Cli, ManagesMembersOfTheDemonstrationSet)
+{
+    const auto numbers = [](const Outcome& r) {
+        QStringList out;
+        for (const QJsonValue& row : r.json["rows"].toArray())
+            out << row["memberno"].toString();
+        return out;
+    };
+    // The number is padded; a hostile value matches nothing and changes nothing.
+    EXPECT_EQ(numbers(as(admin, {"members", R"({"memberno": "2"})"})), QStringList{"00000002"});
+    const Outcome hostile = as(admin, {"members", R"({"conditions": [{"column": "membername", "op": "=",
+        "value": "x' or 1=1 --"}]})"});
+    EXPECT_EQ(hostile.exit, 0);
+    EXPECT_EQ(hostile.json["count"].toInt(), 0);
+    const Outcome rich = as(admin, {"members", R"({"conditions": [{"column": "curmoney", "op": ">=", "value": "300"},
+        {"column": "curcs", "op": ">", "value": "0", "join": "or"}]})"});
+    EXPECT_GE(rich.json["count"].toInt(), 2);
+    const Outcome unknown = as(admin, {"members", R"({"conditions": [{"column": "memberpwd", "op": "=", "value": "1"}]})"});
+    EXPECT_EQ(unknown.exit, 1);
+    EXPECT_EQ(unknown.json["message"].toString(), "无法按该字段查询: memberpwd");
+    EXPECT_EQ(as(admin, {"members", R"({"conditions": [{"column": "memberno"}]})"}).exit, 2);
+
+    const Outcome lost = as(admin, {"report-loss", R"({"card": "100002"})"});
+    EXPECT_EQ(lost.exit, 0);
+    EXPECT_EQ(lost.json["cardstatus"].toString(), "挂失");
+    EXPECT_EQ(as(admin, {"report-loss", R"({"memberno": "2"})"}).json["message"].toString(), "该会员已经挂失!");
+    EXPECT_EQ(numbers(as(admin, {"members", R"({"conditions": [{"column": "cardstatus", "op": "=", "value": "挂失"}]})"})),
+              QStringList{"00000002"});
+    EXPECT_EQ(as(admin, {"restore", R"({"memberno": "00000002"})"}).json["cardstatus"].toString(), "正常");
+
+    const Outcome edited = as(admin, {"edit-member", R"({"memberno": "3", "membername": "赵六", "movetel": "139"})"});
+    EXPECT_EQ(edited.exit, 0);
+    EXPECT_EQ(edited.json["membername"].toString(), "赵六");
+    EXPECT_EQ(edited.json["memberpym"].toString(), "ZHAOLIU");
+    EXPECT_EQ(edited.json["movetel"].toString(), "139");
+    EXPECT_EQ(as(admin, {"edit-member", R"({"memberno": "3", "membername": ""})"}).json["message"].toString(),
+              "姓名必须录入");
+    EXPECT_EQ(as(cashier, {"report-loss", R"({"memberno": "3"})"}).json["message"].toString(), "没有使用该功能的权限");
+    EXPECT_EQ(as(admin, {"check-books"}).exit, 0);
+}

@@ -30,6 +30,13 @@ QString Dialect::monthOf(const QString& column) const
                : QStringLiteral("cast(substr(%1, 6, 2) as integer)").arg(column);
 }
 
+QString Dialect::dayOf(const QString& column) const
+{
+    return engine_ == Engine::Postgres
+               ? QStringLiteral("cast(extract(day from %1) as integer)").arg(column)
+               : QStringLiteral("cast(substr(%1, 9, 2) as integer)").arg(column);
+}
+
 QString Dialect::limit(int rows) const
 {
     return QStringLiteral(" limit %1").arg(rows);

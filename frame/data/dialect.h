@@ -19,6 +19,8 @@ public:
     // Year and month as whole numbers.
     QString yearOf(const QString& column) const;
     QString monthOf(const QString& column) const;
+    // The day of the month as a whole number.
+    QString dayOf(const QString& column) const;
     // " limit n" appended to a select.
     QString limit(int rows) const;
     QString boolean(bool value) const;
