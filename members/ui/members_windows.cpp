@@ -3,6 +3,7 @@
 #include "database.h"
 #include "frmcardclass.h"
 #include "frmmemberreg.h"
+#include "member_operation_registration.h"
 #include "window_registry.h"
 
 namespace mc::members {
@@ -15,6 +16,7 @@ void registerWindows()
     registerWindow(QStringLiteral("N8"), WindowEntry::Kind::Modal, [](QWidget* parent) -> QWidget* {
         return new Tfrmmemberreg(QSqlDatabase::database(db::accountConnection), parent);
     });
+    registerMemberOperationWindows();
 }
 
 }  // namespace mc::members
