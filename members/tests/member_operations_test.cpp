@@ -657,6 +657,10 @@ TEST_P(MemberOperations, CancellationRefusalsChangeNothing)
     in.pid = gold;
     ASSERT_TRUE(cancelMember(db(), session, in).ok);
     EXPECT_EQ(cancelMember(db(), session, in).message, "该会员已经注销!");
+    // A number with no room left for its suffix is refused rather than retired as it stands.
+    in.pid = reg("1234567890123456789", "X1", "0002", {});
+    EXPECT_EQ(cancelMember(db(), session, in).message, "会员编号或卡号太长，无法注销");
+    EXPECT_EQ(member(in.pid, "cardstatus").toString(), "正常");
 }
 
 TEST_P(MemberOperations, FailureAtTheLastWriteOfACancellationLeavesEveryTableAsItWas)
