@@ -63,6 +63,7 @@ QWidget* Tfrmmemberxk::bottomPanel()
     days_ = shown(panel, "xkday");
     fee_ = mc::ui::moneyEdit(panel, count_ ? "kf" : "nf");
     yhje_ = mc::ui::moneyEdit(panel, "yhje");
+    mc::ui::setMoney(yhje_, Money());
     ssje_ = shown(panel, "ssje");
     account_ = new QComboBox(panel);
     account_->setObjectName(QStringLiteral("jkzh"));
