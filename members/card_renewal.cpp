@@ -144,6 +144,8 @@ Result<RenewalDone> renewCard(const QSqlDatabase& db, const Session& session, co
              {session.now, m.pid, m.memberno, m.membername, m.cardno, m.dqdate, cls->xklx, xkmonth, xkday,
               d.xkhdqdate, kf.toDouble(), nf.toDouble(), in.yhje.toDouble(), ssje.toDouble(), in.jkzh,
               session.operatorName, session.branch, session.address, false});
+        d.pid = m.pid;
+        d.renewalPid = newestRowOf(db, QStringLiteral("memberxk"), m.pid);
 
         // The member moves to the renewal class, whose uses and validity it now carries.
         exec(db,
@@ -183,6 +185,7 @@ Result<RenewalDone> renewCard(const QSqlDatabase& db, const Session& session, co
                  {m.pid, m.memberno, m.membername, QStringLiteral("计次续卡"), in.jkzh, d.curcs - m.curcs, d.curcs,
                   ssje.toDouble(), d.curcs, knye.toDouble(), session.operatorName, true, session.now, session.now,
                   false, QString(), session.address, false});
+            d.journalPid = newestRowOf(db, QStringLiteral("memberxx"), m.pid);
             // The items run from the start of the new period; without a limit they run from the
             // day the card now runs from, so they are valid at once.
             exec(db,

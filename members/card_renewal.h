@@ -52,6 +52,9 @@ struct RenewalDone {
     int xfjf = 0;
     QDateTime dqdate;
     QDateTime savedAt;
+    int pid = 0;         // the member
+    int renewalPid = 0;  // the memberxk row written, for the ticket template
+    int journalPid = 0;  // the journal row of a count card; 0 for other kinds
 };
 
 // Done with "续卡完成".

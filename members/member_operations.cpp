@@ -73,6 +73,34 @@ QVariantMap memberRow(const QSqlDatabase& db, int pid)
     return row;
 }
 
+QSqlQuery memberTicketRow(const QSqlDatabase& db, int pid)
+{
+    return exec(db,
+                QStringLiteral("select m.*, c.cardname, c.classname from membercurlist m "
+                               "left join cardclass c on c.cardno = m.cardno where m.pid = ?"),
+                {pid});
+}
+
+QSqlQuery journalTicketRow(const QSqlDatabase& db, int journalPid)
+{
+    return exec(db,
+                QStringLiteral("select x.*, c.cardname, c.classname from memberxx x "
+                               "left join membercurlist m on m.pid = x.memberid "
+                               "left join cardclass c on c.cardno = m.cardno where x.pid = ?"),
+                {journalPid});
+}
+
+QSqlQuery renewalTicketRow(const QSqlDatabase& db, int renewalPid)
+{
+    return exec(db, QStringLiteral("select * from memberxk where pid = ?"), {renewalPid});
+}
+
+int newestRowOf(const QSqlDatabase& db, const QString& table, int memberPid)
+{
+    // The table is the program's own name, never input.
+    return db::scalar(db, QStringLiteral("select max(pid) from %1 where memberid = ?").arg(table), {memberPid}).toInt();
+}
+
 Result<int> findMemberPid(const QSqlDatabase& db, const QString& memberno, const QString& card)
 {
     const bool byNumber = !memberno.isEmpty();

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 
@@ -57,6 +58,16 @@ std::optional<OperatedMember> loadMember(const QSqlDatabase& db, int pid);
 // Every column of the member row (custom fields included) with its class's `cardname`,
 // `classname`, `czqs`, `yxxgscje` and `hkje`, for the windows to show; empty when there is none. Throws db::DbError.
 QVariantMap memberRow(const QSqlDatabase& db, int pid);
+
+// The rows a ticket template shows, each by its pid, so a ticket shows the rows its own save
+// wrote whatever another workstation saved since: the member with its class names, a journal row
+// (memberxx) and a renewal row (memberxk). Throw db::DbError.
+QSqlQuery memberTicketRow(const QSqlDatabase& db, int pid);
+QSqlQuery journalTicketRow(const QSqlDatabase& db, int journalPid);
+QSqlQuery renewalTicketRow(const QSqlDatabase& db, int renewalPid);
+// The pid of the newest row of `table` (memberxx, memberxk) for the member: the row a save
+// just wrote, read inside its transaction.
+int newestRowOf(const QSqlDatabase& db, const QString& table, int memberPid);
 
 // The pid of the member a command names by member number or card number (exactly one given);
 // refused with "无法找到该会员" when none matches. Throws db::DbError.

@@ -106,6 +106,7 @@ StoredValueDone doneOf(const OperatedMember& m, const Session& s)
     d.cardname = m.cardname;
     d.classname = m.classname;
     d.savedAt = s.now;
+    d.pid = m.pid;
     return d;
 }
 
@@ -177,6 +178,7 @@ Result<StoredValueDone> topUp(const QSqlDatabase& db, const Session& session, co
         appendJournal(db, session, m,
                       {QStringLiteral("存款"), in.jkfs, credited, Money(), d.curmoney, *paid, d.curmoney - credited,
                        cardBalance(in.cardMode, in.card), d.bcxfjf});
+        d.journalPid = newestRowOf(db, QStringLiteral("memberxx"), m.pid);
         czgc(db, session, m.memberno + m.membername + QStringLiteral("存款"));
 
         if (in.cardMode == 2 && !(writeCard && writeCard(balanceOnCard(m, d.curmoney))))
@@ -238,6 +240,7 @@ Result<StoredValueDone> withdraw(const QSqlDatabase& db, const Session& session,
         appendJournal(db, session, m,
                       {QStringLiteral("会员取款"), QString(), Money(), *amount, d.curmoney, -*amount, d.curmoney,
                        cardBalance(in.cardMode, in.card), d.bcxfjf});
+        d.journalPid = newestRowOf(db, QStringLiteral("memberxx"), m.pid);
         czgc(db, session, m.memberno + m.membername + QStringLiteral("会员取款"));
 
         if (in.cardMode == 2 && !(writeCard && writeCard(balanceOnCard(m, d.curmoney))))

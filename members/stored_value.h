@@ -40,6 +40,8 @@ struct StoredValueDone {
     Money curmoney;   // the balance after
     int xfjf = 0;     // the points after
     QDateTime savedAt;
+    int pid = 0;         // the member
+    int journalPid = 0;  // the journal row written, for the ticket template
 };
 
 inline const QString cashAccount = QStringLiteral("现金");

@@ -159,6 +159,14 @@ TEST_P(MemberOperations, TopUpCreditsThePaidAmountTimesTheMultiplier)
     EXPECT_EQ(l.value(5).toString(), "0001");
     EXPECT_EQ(value("select count(*) from czrz where cznr = ?", {"000123会员000123存款"}).toInt(), 1);
 
+    // The ticket template gets the rows this save wrote, by pid.
+    QSqlQuery row = journalTicketRow(db(), r.value.journalPid);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value("zmfs").toString(), "存款");
+    EXPECT_EQ(row.value("cardname").toString(), "金卡");
+    row = memberTicketRow(db(), r.value.pid);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value("memberno").toString(), "000123");
     EXPECT_EQ(topUpTicket(r.value, "王收银"),
               QStringList({"会员编号:000123", "会员姓名会员000123", "类别:储值卡储值", "卡类型:金卡", "卡大类:储值卡",
                            "卡内实存:120.00", "实交存款:100.00", "实收金额:100.00", "交款方式:银行", "操作员:王收银",
@@ -406,6 +414,12 @@ TEST_P(MemberOperations, CountCardRenewalAddsTheClassUsesAndMovesToIt)
     EXPECT_EQ(r.value.curcs, 23);
     EXPECT_EQ(member(tenUses, "cardno").toString(), "0006");
     EXPECT_EQ(r.value.kf, yuan("500"));
+    QSqlQuery xk = renewalTicketRow(db(), r.value.renewalPid);
+    ASSERT_TRUE(xk.next());
+    EXPECT_EQ(xk.value("xklx").toString(), "0006");
+    QSqlQuery journal = journalTicketRow(db(), r.value.journalPid);
+    ASSERT_TRUE(journal.next());
+    EXPECT_EQ(journal.value("zmfs").toString(), "计次续卡");
     // No limit: never expires, and the items are valid from the day it now runs from.
     EXPECT_EQ(mc::db::toDateTime(member(tenUses, "dqdate")), mc::db::toDateTime(member(tenUses, "lastnfdate")));
     QSqlQuery fj = exec(db(), "select xmno, xfcs, bdate, dqdate from memberfj where xmno = 'W2'");

@@ -1,6 +1,7 @@
 #include "frmczkcz.h"
 
 #include "card_classes.h"
+#include "data_source.h"
 #include "database.h"
 #include "dialog_layout.h"
 #include "form_parts.h"
@@ -169,7 +170,9 @@ void Tfrmczkcz::topUp(const QString& password)
     const auto done = mc::members::topUp(db_, session, in, write);
     if (!finish(done.ok, done.message, done.field))
         return;
-    printTicket(topUpTicket(done.value, session.operatorName), QStringLiteral("czkcz"));
+    printTicket(topUpTicket(done.value, session.operatorName), QStringLiteral("czkcz"),
+                {{mc::reports::printSource, TicketRow::Journal, done.value.journalPid},
+                 {mc::reports::otherSource, TicketRow::Member, done.value.pid}});
     accept();
 }
 
@@ -188,6 +191,8 @@ void Tfrmczkcz::withdraw(const QString& password)
     const auto done = mc::members::withdraw(db_, session, in, write);
     if (!finish(done.ok, done.message, done.field))
         return;
-    printTicket(withdrawalTicket(done.value, session.operatorName), QStringLiteral("储值卡取款"));
+    printTicket(withdrawalTicket(done.value, session.operatorName), QStringLiteral("储值卡取款"),
+                {{mc::reports::printSource, TicketRow::Journal, done.value.journalPid},
+                 {mc::reports::otherSource, TicketRow::Member, done.value.pid}});
     accept();
 }

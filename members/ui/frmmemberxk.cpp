@@ -1,6 +1,7 @@
 #include "frmmemberxk.h"
 
 #include "card_classes.h"
+#include "data_source.h"
 #include "database.h"
 #include "dialog_layout.h"
 #include "form_parts.h"
@@ -187,6 +188,10 @@ void Tfrmmemberxk::saveClick()
     const auto done = renewCard(db_, session, in, write);
     if (!finish(done.ok, done.message, done.field))
         return;
-    printTicket(renewalTicket(done.value, session.operatorName), QStringLiteral("memberxk"));
+    TicketRows rows{{mc::reports::printSource, TicketRow::Renewal, done.value.renewalPid},
+                    {mc::reports::otherSource, TicketRow::Member, done.value.pid}};
+    if (done.value.journalPid != 0)
+        rows.append({mc::reports::tempSource, TicketRow::Journal, done.value.journalPid});
+    printTicket(renewalTicket(done.value, session.operatorName), QStringLiteral("memberxk"), rows);
     accept();
 }

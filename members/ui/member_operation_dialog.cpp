@@ -1,6 +1,7 @@
 #include "member_operation_dialog.h"
 
 #include "custom_field_page.h"
+#include "data_source.h"
 #include "database.h"
 #include "dialog_layout.h"
 #include "form_parts.h"
@@ -27,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <list>
 
 using mc::members::CardOnReader;
 
@@ -223,7 +226,8 @@ bool MemberOperationDialog::finish(bool ok, const QString& message, const QStrin
     return ok;
 }
 
-void MemberOperationDialog::printTicket(const QStringList& lines, const QString& templateName)
+void MemberOperationDialog::printTicket(const QStringList& lines, const QString& templateName,
+                                        const TicketRows& rows)
 {
     if (!mc::settings.xkdyxp)
         return;
@@ -233,8 +237,16 @@ void MemberOperationDialog::printTicket(const QStringList& lines, const QString&
         error = mc::receipts::printPosReceipt(receipt, lines);
     } else if (const mc::reports::TemplateEntry* entry = mc::reports::templateEntry(templateName)) {
         try {
-            // The template's own queries give the rows just written.
-            error = mc::reports::printReceiptReport(mc::reports::reportFor(*entry, db_, mc::appPath), receipt, this);
+            mc::reports::Report report = mc::reports::reportFor(*entry, db_, mc::appPath);
+            // The rows this save wrote, not whichever are newest by the time it prints.
+            std::list<QSqlQuery> queries;
+            for (const auto& [source, row, pid] : rows) {
+                queries.push_back(row == TicketRow::Member    ? mc::members::memberTicketRow(db_, pid)
+                                  : row == TicketRow::Journal ? mc::members::journalTicketRow(db_, pid)
+                                                              : mc::members::renewalTicketRow(db_, pid));
+                report.bind(source, queries.back());
+            }
+            error = mc::reports::printReceiptReport(report, receipt, this);
         } catch (const mc::db::DbError& e) {
             error = e.message();
         }

@@ -13,6 +13,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 
 class QGridLayout;
 class QLineEdit;
@@ -53,8 +54,12 @@ protected:
     std::optional<QString> askPassword();
     // The writer the save runs last (card mode 2); empty when the reader is not set up.
     mc::members::CardWrite cardWriterForSave();
-    // Prints the ticket when the renewal-ticket setting is on: POS lines, or the named template.
-    void printTicket(const QStringList& lines, const QString& templateName);
+    // The rows a ticket template shows, by data source name ("frxprint", …) and pid.
+    enum class TicketRow { Member, Journal, Renewal };
+    using TicketRows = QList<std::tuple<QString, TicketRow, int>>;
+    // Prints the ticket when the renewal-ticket setting is on: POS lines, or the named template
+    // with the rows the save wrote.
+    void printTicket(const QStringList& lines, const QString& templateName, const TicketRows& rows);
     // After a save: shows the result; accepts the window when it was done.
     bool finish(bool ok, const QString& message, const QString& field);
 
