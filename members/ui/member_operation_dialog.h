@@ -16,6 +16,7 @@
 #include <tuple>
 
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -80,6 +81,6 @@ private:
     QGridLayout* grid_ = nullptr;
     int nextRow_ = 0;
     QLineEdit* date_ = nullptr;
-    class QLabel* dateCaption_ = nullptr;
+    QLabel* dateCaption_ = nullptr;
     bool shown_ = false;
 };
