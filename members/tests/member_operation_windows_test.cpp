@@ -110,6 +110,25 @@ TEST_F(MemberOperationWindows, TopUpShowsTheCreditAndSaves)
     EXPECT_DOUBLE_EQ(scalar(db(), "select curye from gszh where zhname = '银行'").toDouble(), 100);
 }
 
+TEST_F(MemberOperationWindows, TopUpWritesTheCardItReadWithTheNewBalance)
+{
+    mc::cardMode = 2;
+    Tfrmczkcz w(db(), gold, Tfrmczkcz::Mode::TopUp);
+    w.setCardRead({"88001", "120.00"});
+    std::optional<mc::devices::IcCardData> written;
+    w.setCardWriter([&](const mc::devices::IcCardData& d) {
+        written = d;
+        return true;
+    });
+    EXPECT_EQ(child<QLineEdit>(&w, "cardBalance")->text(), "120.00");
+    child<QLineEdit>(&w, "paid")->setText("10");
+    save(w, 2);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->cardNumber, "88001");
+    EXPECT_DOUBLE_EQ(written->value, 132);
+    EXPECT_DOUBLE_EQ(scalar(db(), "select knye from memberxx where zmfs = '存款'").toDouble(), 120);
+}
+
 TEST_F(MemberOperationWindows, WithdrawalRefusesACardThatIsNotStoredValueOnOpening)
 {
     Tfrmczkcz w(db(), discount, Tfrmczkcz::Mode::Withdraw);

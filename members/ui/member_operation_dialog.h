@@ -30,7 +30,11 @@ public:
     // Writes the IC card in place of the reader; for tests.
     void setCardWriter(mc::members::CardWrite write) { writeCard_ = std::move(write); }
     // The card as if read on opening; for tests.
-    void setCardRead(mc::members::CardOnReader card) { card_ = std::move(card); }
+    void setCardRead(mc::members::CardOnReader card)
+    {
+        card_ = std::move(card);
+        cardWasRead();
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
