@@ -304,4 +304,39 @@ TEST_F(Cli, ABrokenDatabaseExitsWithThree)
     EXPECT_TRUE(r.json["message"].toString().startsWith("出现错误，无法保存\n")) << r.json["message"].toString().toStdString();
 }
 
+TEST_F(Cli, FindsCorrectsAndVoidsAVoucher)
+{
+    // 陈静's sale on a day after the demonstration vouchers, found by her number typed short,
+    // corrected and voided.
+    const QString day = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    const QString days = R"("from": ")" + day + R"(", "to": ")" + day + R"(")";
+    const Outcome sold = as(admin, {"--now", day + " 10:00:00", "checkout",
+                                    R"({"card": "100001", "lines": [{"spno": "001001", "spnum": 2}]})"});
+    ASSERT_EQ(sold.exit, 0) << sold.json["message"].toString().toStdString();
+    const QString xfdh = sold.json["xfdh"].toString();
+    const Outcome found = as(admin, {"vouchers", "{" + days + R"(, "memberno": "1"})"});
+    ASSERT_EQ(found.exit, 0);
+    const QJsonArray vouchers = found.json["vouchers"].toArray();
+    ASSERT_EQ(vouchers.size(), 1);
+    EXPECT_EQ(vouchers[0]["xfdh"].toString(), xfdh);
+    const QJsonArray lines = vouchers[0]["lines"].toArray();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]["spnum"].toInt(), 2);
+
+    const QString line = QString::number(lines[0]["pid"].toInt());
+    EXPECT_EQ(as(admin, {"correct-voucher", R"({"xfdh": ")" + xfdh + R"(", "lines": [{"pid": )" + line +
+                                                R"(, "ygtc": 1.5}]})"}).exit, 0);
+    const Outcome wrongKey = as(admin, {"correct-voucher", R"({"xfdh": ")" + xfdh + R"(", "spnum": 3})"});
+    EXPECT_EQ(wrongKey.exit, 2);
+
+    const Outcome voided = as(admin, {"void", R"({"xfdh": ")" + xfdh + R"("})"});
+    ASSERT_EQ(voided.exit, 0) << voided.json["message"].toString().toStdString();
+    EXPECT_DOUBLE_EQ(voided.json["curmoney"].toDouble(), sold.json["curmoney"].toDouble() + sold.json["xfje"].toDouble());
+    const Outcome again = as(admin, {"void", R"({"xfdh": ")" + xfdh + R"("})"});
+    EXPECT_EQ(again.exit, 1);
+    EXPECT_EQ(again.json["message"].toString(), "该单据已经作废，无法再次作废");
+    EXPECT_TRUE(as(admin, {"vouchers", "{" + days + "}"}).json["vouchers"].toArray().isEmpty());
+    EXPECT_EQ(as(admin, {"check-books"}).exit, 0);
+}
+
 }  // namespace

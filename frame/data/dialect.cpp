@@ -49,7 +49,9 @@ QString Dialect::containsCondition(const QString& column) const
                : QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(column);
 }
 
-QString Dialect::likePattern(const QString& text)
+namespace {
+
+QString escapedForLike(const QString& text)
 {
     QString escaped;
     for (QChar c : text) {
@@ -57,7 +59,19 @@ QString Dialect::likePattern(const QString& text)
             escaped += u'\\';
         escaped += c;
     }
-    return u'%' + escaped + u'%';
+    return escaped;
+}
+
+}  // namespace
+
+QString Dialect::likePattern(const QString& text)
+{
+    return u'%' + escapedForLike(text) + u'%';
+}
+
+QString Dialect::prefixPattern(const QString& text)
+{
+    return escapedForLike(text) + u'%';
 }
 
 }  // namespace mc::db

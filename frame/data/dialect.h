@@ -26,6 +26,8 @@ public:
     QString containsCondition(const QString& column) const;
     // A pattern that matches `text` anywhere, with % _ and the escape character taken literally.
     static QString likePattern(const QString& text);
+    // The same for a pattern that matches what starts with `text`.
+    static QString prefixPattern(const QString& text);
 
 private:
     schema::Engine engine_;
