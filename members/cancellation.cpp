@@ -95,9 +95,11 @@ Result<CancellationDone> cancelMember(const QSqlDatabase& db, const Session& ses
              QStringLiteral("update membercurlist set memberno = ?, truecard = ?, cardstatus = ?, curmoney = 0, "
                             "curcs = 0, syyhje = 0, xgdate = ?, zhuxiaodate = ? where pid = ?"),
              {memberno, truecard, cancelledStatus, session.now, session.now, m.pid});
-        // The journals follow the retired number, so a member later given the old number starts
-        // with none of them.
-        for (const char* table : {"memberxx", "memberjf"})
+        // The member's history follows the retired number — journal, points, ledger, voucher
+        // lines, exchanges, upgrades, renewals and card changes — so a member later given the old
+        // number starts with none of it.
+        for (const char* table :
+             {"memberxx", "memberjf", "actormoney", "xfsp", "jfdhmain", "sjjl", "memberxk", "memberhk"})
             exec(db, QStringLiteral("update %1 set memberno = ? where memberno = ?").arg(QLatin1String(table)),
                  {memberno, m.memberno});
         czgc(db, session, memberno + m.membername + QStringLiteral("注销"));

@@ -629,6 +629,9 @@ TEST_P(MemberOperations, CancellationRefundsAtTheMultiplierAndEmptiesTheRow)
     EXPECT_DOUBLE_EQ(j.value(3).toDouble(), 120);
     EXPECT_DOUBLE_EQ(value("select zcje from actormoney where sfkxm = '会员注销'").toDouble(), 120);
     EXPECT_EQ(value("select count(*) from czrz where cznr = ?", {"000123a1会员000123注销"}).toInt(), 1);
+    // Its history went with it: the registration's ledger row and the cancellation's own.
+    EXPECT_EQ(value("select count(*) from actormoney where memberno = '000123'").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from actormoney where memberno = '000123a1'").toInt(), 2);
 
     // A new member on the old numbers, cancelled too, takes the next count; its items go.
     const int again = reg("000123", "88001", "0005", {});
