@@ -154,8 +154,8 @@ TEST_P(TamperedBooks, EachBrokenRuleIsReportedWithBothFigures)
          {"会员 0001 张三：积分为 110，积分记录合计为 130", "积分记录中有会员编号 0099 的积分合计 -20，但没有这个会员"}},
         {"a kind without a rule",
          "insert into memberxx(memberid, memberno, zmfs, ckje, issk, iszf) "
-         "select memberid, memberno, '存款', 10, issk, iszf from memberxx where zmfs = '计次开户'",
-         {"会员帐目中有 1 行的操作类别“存款”没有核对规则"}},
+         "select memberid, memberno, '手工调整', 10, issk, iszf from memberxx where zmfs = '计次开户'",
+         {"会员帐目中有 1 行的操作类别“手工调整”没有核对规则"}},
     };
     for (const Tamper& c : cases) {
         mc::db::Transaction undo(db());

@@ -4,6 +4,7 @@
 #include "frmcardclass.h"
 #include "frmmembergl.h"
 #include "frmmemberreg.h"
+#include "member_operation_registration.h"
 #include "window_registry.h"
 
 namespace mc::members {
@@ -19,6 +20,7 @@ void registerWindows()
     registerWindow(QStringLiteral("N9"), WindowEntry::Kind::Child, [](QWidget* parent) -> QWidget* {
         return new Tfrmmembergl(QSqlDatabase::database(db::accountConnection), parent);
     });
+    registerMemberOperationWindows();
 }
 
 }  // namespace mc::members
