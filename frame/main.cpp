@@ -15,6 +15,7 @@
 #include "register_devices.h"
 #include "register_member_fields.h"
 #include "register_reports.h"
+#include "points_windows.h"
 #include "sales_windows.h"
 #include "template_catalogue.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     mc::members::registerWindows();
     mc::sales::registerWindows();
     mc::sales::registerCheckoutWindow();
+    mc::sales::registerPointsWindows();
     mc::books::registerWindows();
 
     {
