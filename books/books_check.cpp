@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace mc::books {
@@ -89,7 +90,7 @@ qint64 rowsToRead(const QSqlDatabase& db)
     for (const QString& from :
          {settledJournal, QStringLiteral("from membercurlist"), QStringLiteral("from memberjf"),
           QStringLiteral("from gszh"), QStringLiteral("from actormoney"), QStringLiteral("from xssp"),
-          QStringLiteral("from kccl"),
+          QStringLiteral("from kccl"), QStringLiteral("from jfdhmain where dhfs = 1 and iszf = false"),
           // read again by the check of voids
           QStringLiteral("from memberxx where zmfs = '消费' and issk = true and xfdh <> ''"),
           QStringLiteral("from kccl where czsm in ('销售', '销售作废') and xfdh <> ''"),
@@ -97,6 +98,39 @@ qint64 rowsToRead(const QSqlDatabase& db)
           QStringLiteral("from actormoney where sfkxm = '消费作废'")})
         total += db::scalar(db, QStringLiteral("select count(*) ") + from).toLongLong();
     return total;
+}
+
+// Rebates granted by points exchanges, per member pid, in the order they were made: they add
+// to the credit between the member's vouchers.
+struct Rebate {
+    QDateTime when;
+    JournalRow row;
+};
+using Rebates = QHash<qint64, QList<Rebate>>;
+
+Rebates readRebates(Reader& reader)
+{
+    Rebates rebates;
+    reader.each(QStringLiteral("select m.pid, j.jfdhdate, j.dhje from jfdhmain j join membercurlist m "
+                               "on m.memberno = j.memberno where j.dhfs = 1 and j.iszf = false "
+                               "order by m.pid, j.jfdhdate, j.pid"),
+                [&](const QSqlQuery& q) {
+                    JournalRow row;
+                    row.zmfs = QStringLiteral("积分返利");
+                    row.ckje = money(q, 2);
+                    rebates[q.value(0).toLongLong()].append({db::toDateTime(q.value(1)), row});
+                });
+    return rebates;
+}
+
+// Applies the member's rebates made before `until`, all of them without it. A voucher without
+// a time has none applied before it.
+void applyRebates(MemberFigures& figures, QList<Rebate>& pending, const std::optional<QDateTime>& until = {})
+{
+    while (!pending.isEmpty() && (!until || (until->isValid() && pending.first().when < *until))) {
+        applyJournalRow(figures, pending.first().row);
+        pending.removeFirst();
+    }
 }
 
 struct MemberJournal {
@@ -109,7 +143,9 @@ void checkMembers(Reader& reader, BooksReport& report)
 {
     QHash<qint64, MemberJournal> journals;
     QMap<QString, int> unknownKinds;
-    reader.each(QStringLiteral("select memberid, memberno, zmfs, jkfs, zkfs, ckje, xfje, zkhje, bcdkje ")
+    Rebates rebates = readRebates(reader);
+    reader.each(QStringLiteral("select memberid, memberno, zmfs, jkfs, zkfs, ckje, xfje, zkhje, bcdkje, sjkye, curye, "
+                               "skdate ")
                     + settledJournal + QStringLiteral(" order by memberid, pid"),
                 [&](const QSqlQuery& q) {
                     MemberJournal& j = journals[q.value(0).toLongLong()];
@@ -117,7 +153,10 @@ void checkMembers(Reader& reader, BooksReport& report)
                     ++j.rows;
                     const JournalRow row{q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
                                          money(q, 5),           money(q, 6),           money(q, 7),
-                                         money(q, 8)};
+                                         money(q, 8),           money(q, 9),           money(q, 10)};
+                    const auto pending = rebates.find(q.value(0).toLongLong());
+                    if (pending != rebates.end())
+                        applyRebates(j.figures, *pending, db::toDateTime(q.value(11)));
                     if (!applyJournalRow(j.figures, row))
                         ++unknownKinds[row.zmfs];
                 });
@@ -134,7 +173,8 @@ void checkMembers(Reader& reader, BooksReport& report)
                 [&](const QSqlQuery& q) {
                     ++report.checked.members;
                     const QString who = QStringLiteral("会员 %1 %2").arg(q.value(1).toString(), q.value(2).toString());
-                    const MemberFigures expected = journals.take(q.value(0).toLongLong()).figures;
+                    MemberFigures expected = journals.take(q.value(0).toLongLong()).figures;
+                    applyRebates(expected, rebates[q.value(0).toLongLong()]);
                     const Money curmoney = money(q, 3), curcs = money(q, 4), xfjf = money(q, 5),
                                 syyhje = money(q, 6);
                     const Money logged = points.take(q.value(1).toString());

@@ -46,6 +46,11 @@ const QHash<QString, Rule>& rules()
         {QStringLiteral("计次续卡"), [](MemberFigures& f, const JournalRow& r) { f.uses += r.ckje; }},
         // Cancellation: the retired row keeps no balance, uses or credit; the refund is the ledger's.
         {QStringLiteral("注销"), [](MemberFigures& f, const JournalRow&) { f = MemberFigures{}; }},
+        // Count-card consumption: the uses move from what the voucher found (sjkye) to what it
+        // left (curye); a class without a total limit leaves none.
+        {QStringLiteral("计次消费"), [](MemberFigures& f, const JournalRow& r) { f.uses += r.curye - r.sjkye; }},
+        // A points rebate (积分兑换 in the rebate mode, from jfdhmain): the credit it granted.
+        {QStringLiteral("积分返利"), [](MemberFigures& f, const JournalRow& r) { f.credit += r.ckje; }},
     };
     return table;
 }

@@ -17,6 +17,8 @@ struct JournalRow {
     Money xfje;    // taken: money, or uses on count-card kinds
     Money zkhje;   // discount of the voucher
     Money bcdkje;  // saved discount deducted this time
+    Money sjkye;   // count-card uses before a count consumption
+    Money curye;   // what the member holds after the row: uses after a count consumption
 };
 
 // What a member row should hold after its journal rows, applied in the order they were written.

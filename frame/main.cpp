@@ -16,6 +16,7 @@
 #include "register_devices.h"
 #include "register_member_fields.h"
 #include "register_reports.h"
+#include "points_windows.h"
 #include "sales_windows.h"
 #include "template_catalogue.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     mc::sales::registerWindows();
     mc::sales::registerCheckoutWindow();
     mc::sales::registerVoucherWindows();
+    mc::sales::registerPointsWindows();
     mc::books::registerWindows();
 
     {

@@ -20,8 +20,8 @@ protected:
         if (IsSkipped())
             return;
         member("0001", "张三", 79.5, 0, 110, 0);   // stored-value card
-        member("0002", "李四", 0, 0, 0, 4);        // discount card, credit that adds up
-        member("0003", "王五", 0, 10, 0, 0);       // count card
+        member("0002", "李四", 0, 0, 0, 6.5);      // discount card, credit that adds up and a rebate
+        member("0003", "王五", 0, 8, 0, 0);        // count card
         member("0004", "赵六", 0, 0, 0, 3);        // discount card, credit for the next purchase only
 
         journal("0001", "开户", "现金", 110, 0);
@@ -33,6 +33,11 @@ protected:
         journal("0002", "消费", "现金", 0, 45, "折扣可累计", 5, 0, "xfd261201003");
         journal("0002", "消费", "现金", 0, 20, "折扣可累计", 2, 3, "xfd261201004");
         journal("0003", "计次开户", "现金", 10, 0);
+        // A count consumption of two uses: from 10 (sjkye) to 8 (curye).
+        exec(db(), "insert into memberxx(memberid, memberno, zmfs, xfje, sjkye, curye, xfdh, issk, iszf) "
+                   "select pid, memberno, '计次消费', 2, 10, 8, 'xfd261201007', ?, ? from membercurlist "
+                   "where memberno = '0003'",
+                   {true, false});
         journal("0004", "开户", "现金", 0, 0);
         journal("0004", "消费", "现金", 0, 70, "折扣单次使用", 7, 0, "xfd261201005");
         journal("0004", "消费", "现金", 0, 30, "折扣单次使用", 3, 7, "xfd261201006");
@@ -57,6 +62,10 @@ protected:
         stock("销售作废", 0, 0, -2);
 
         exec(db(), "insert into jfdhmain(jfdhdh, memberno, iszf) values('fhd261201001', '0001', ?)", {false});
+        // Points into credit: a rebate adds its amount to the credit.
+        exec(db(), "insert into jfdhmain(jfdhdh, jfdhdate, memberno, dhfs, dhje, iszf) "
+                   "values('fhd261201002', ?, '0002', 1, 2.5, ?)",
+                   {QDateTime(QDate(2026, 12, 1), QTime(12, 0)), false});
     }
 
     void member(const QString& no, const QString& name, double curmoney, int curcs, int xfjf, double syyhje)
@@ -98,7 +107,7 @@ TEST_P(Books, RowsThatBalancePass)
     EXPECT_EQ(report.checked.members, 4);
     EXPECT_EQ(report.checked.accounts, 2);
     EXPECT_EQ(report.checked.goods, 1);  // the service goods keep no stock
-    EXPECT_EQ(report.checked.documents, 7);
+    EXPECT_EQ(report.checked.documents, 9);
 }
 
 TEST_P(Books, ProgressRunsFromNothingToEverything)
@@ -108,9 +117,10 @@ TEST_P(Books, ProgressRunsFromNothingToEverything)
     ASSERT_GE(seen.size(), 2);
     EXPECT_EQ(seen.first().first, 0);
     EXPECT_EQ(seen.last().first, seen.last().second);
-    // memberxx (settled, not voided) 9, membercurlist 4, memberjf 3, gszh 2, actormoney 3, xssp 2, kccl 5,
-    // and for the check of voids the consumption vouchers with their sales movements and points rows 6
-    EXPECT_EQ(seen.last().second, 34);
+    // memberxx (settled, not voided) 10, membercurlist 4, memberjf 3, gszh 2, actormoney 3, xssp 2, kccl 5,
+    // rebates 1, and for the check of voids the consumption vouchers with their sales movements and
+    // points rows 6
+    EXPECT_EQ(seen.last().second, 36);
 }
 
 struct Tamper {
@@ -129,11 +139,15 @@ TEST_P(TamperedBooks, EachBrokenRuleIsReportedWithBothFigures)
         {"balance by a hundredth of a cent", "update membercurlist set curmoney = 79.5001 where memberno = '0001'",
          {"会员 0001 张三：余额为 79.5001，帐目流水合计为 79.50"}},
         {"uses", "update membercurlist set curcs = 9 where memberno = '0003'",
-         {"会员 0003 王五：剩余次数为 9，帐目流水合计为 10"}},
+         {"会员 0003 王五：剩余次数为 9，帐目流水合计为 8"}},
+        {"uses left by a count consumption", "update memberxx set curye = 7 where zmfs = '计次消费'",
+         {"会员 0003 王五：剩余次数为 8，帐目流水合计为 7"}},
+        {"credit of a rebate", "update jfdhmain set dhje = 3 where dhfs = 1",
+         {"会员 0002 李四：可抵扣金额为 6.50，消费单据推算为 7.00"}},
         {"points", "update membercurlist set xfjf = 111 where memberno = '0001'",
          {"会员 0001 张三：积分为 111，积分记录合计为 110"}},
         {"credit that adds up", "update membercurlist set syyhje = 5 where memberno = '0002'",
-         {"会员 0002 李四：可抵扣金额为 5.00，消费单据推算为 4.00"}},
+         {"会员 0002 李四：可抵扣金额为 5.00，消费单据推算为 6.50"}},
         {"credit for the next purchase", "update membercurlist set syyhje = 0 where memberno = '0004'",
          {"会员 0004 赵六：可抵扣金额为 0.00，消费单据推算为 3.00"}},
         {"account", "update gszh set curye = 160.01 where zhname = '现金'",
@@ -148,7 +162,7 @@ TEST_P(TamperedBooks, EachBrokenRuleIsReportedWithBothFigures)
          "insert into jfdhmain(jfdhdh, memberno) values('fhd261201001', '0002')",
          {"单据号 fhd261201001 出现了 2 次"}},
         {"journal row of no member", "update memberxx set memberid = 999 where zmfs = '计次开户'",
-         {"会员 0003 王五：剩余次数为 10，帐目流水合计为 0",
+         {"会员 0003 王五：剩余次数为 8，帐目流水合计为 -2",
           "会员帐目中有 1 行属于不存在的会员（memberid 999，会员编号 0003）"}},
         {"points of no member", "update memberjf set memberno = '0099' where kcjf = 20",
          {"会员 0001 张三：积分为 110，积分记录合计为 130", "积分记录中有会员编号 0099 的积分合计 -20，但没有这个会员"}},

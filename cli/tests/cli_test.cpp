@@ -339,7 +339,6 @@ TEST_F(Cli, FindsCorrectsAndVoidsAVoucher)
     EXPECT_EQ(as(admin, {"check-books"}).exit, 0);
 }
 
-}  // namespace
 
 TEST_F(Cli, ManagesMembersOfTheDemonstrationSet)
 {
@@ -379,5 +378,45 @@ TEST_F(Cli, ManagesMembersOfTheDemonstrationSet)
     EXPECT_EQ(as(admin, {"edit-member", R"({"memberno": "3", "membername": ""})"}).json["message"].toString(),
               "姓名必须录入");
     EXPECT_EQ(as(cashier, {"report-loss", R"({"memberno": "3"})"}).json["message"].toString(), "没有使用该功能的权限");
+}
+
+TEST_F(Cli, CountCardsPointsAndCategoriesByCommand)
+{
+    // 马超 of the demonstration set holds a ten-wash card with ten washes of 普通洗车.
+    const Outcome used = as(admin, {"count-checkout", R"({"card": "300001", "xmno": "002001", "count": 3})"});
+    EXPECT_EQ(used.exit, 0) << used.json["message"].toString().toStdString();
+    EXPECT_EQ(used.json["curcs"].toInt(), 7);
+    EXPECT_EQ(used.json["xfcs"].toInt(), 7);
+    const Outcome other = as(admin, {"count-checkout", R"({"card": "300001", "xmno": "002002"})"});
+    EXPECT_EQ(other.exit, 1);
+    EXPECT_EQ(other.json["message"].toString(), "该卡不能用来消费该商品");
+    EXPECT_EQ(as(admin, {"count-checkout", R"({"card": "300001"})"}).exit, 2);  // no item
+
+    // The shop's set-up: categories replaced, points started with a rebate grade.
+    const Outcome categories = as(admin, {"categories", R"({"categories": [{"xfclass": "洗车"}, {"xfclass": "美容", "jsgzuse": "员工提成2"}]})"});
+    EXPECT_EQ(categories.exit, 0) << categories.json["message"].toString().toStdString();
+    EXPECT_EQ(as(admin, {"categories"}).json["categories"].toArray().size(), 2);
+    EXPECT_EQ(as(admin, {"categories", R"({"categories": [{"xfclass": ""}]})"}).json["message"].toString(),
+              "必须录入类别代码（）");
+    const Outcome settings = as(admin, {"points-settings", R"({"jfzt": true, "mxfje": 1, "grades": [{"cardno": "0001", "minjf": 1, "maxjf": 0, "perflje": 0.1}]})"});
+    EXPECT_EQ(settings.exit, 0) << settings.json["message"].toString().toStdString();
+    EXPECT_TRUE(as(admin, {"points-settings"}).json["jfzt"].toBool());
+    EXPECT_EQ(as(admin, {"points-settings"}).json["grades"].toArray().size(), 1);
+
+    // Points earned at the counter, then all of them into credit.
+    const Outcome sale = as(admin, {"checkout", R"({"card": "100001", "lines": [{"spno": "001001", "spnum": 10}]})"});
+    ASSERT_EQ(sale.exit, 0) << sale.json["message"].toString().toStdString();
+    const int points = sale.json["xfjf"].toInt();
+    ASSERT_GT(points, 0);
+    const Outcome rebate = as(admin, {"exchange", R"({"card": "100001", "mode": "rebate"})"});
+    EXPECT_EQ(rebate.exit, 0) << rebate.json["message"].toString().toStdString();
+    EXPECT_TRUE(rebate.json["dhdh"].toString().startsWith("fhd"));
+    EXPECT_EQ(rebate.json["xfjf"].toInt(), 0);
+    EXPECT_DOUBLE_EQ(rebate.json["dhje"].toDouble(), points * 0.1);
+    EXPECT_EQ(as(admin, {"exchange", R"({"card": "100001", "mode": "rebate"})"}).json["message"].toString(),
+              "目前该用户积分为零,无法兑换");
+    EXPECT_EQ(as(admin, {"exchange", R"({"card": "100001", "mode": "cash"})"}).exit, 1);
     EXPECT_EQ(as(admin, {"check-books"}).exit, 0);
 }
+
+}  // namespace

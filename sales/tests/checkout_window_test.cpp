@@ -3,6 +3,7 @@
 
 #include "card_reader.h"
 #include "database.h"
+#include "frmjcxf.h"
 #include "frmxf.h"
 #include "globals.h"
 #include "modal_steps.h"
@@ -193,4 +194,42 @@ TEST_F(CheckoutWindow, PickersFillTheVoucher)
     child<QPushButton>("btnStaff")->click();
     ASSERT_TRUE(*staff);
     EXPECT_EQ(child<QLineEdit>("ygid")->text(), "李四");
+}
+
+TEST_F(CheckoutWindow, CountCardGoesToTheCountWindowWhichTakesTheUses)
+{
+    const QSqlDatabase db = scratch->db();
+    mc::settings.receiptPrinterKind = 1;
+    mc::settings.dyys = 0;  // no copies: nothing goes to a printer
+    exec(db, "insert into cardclass(cardno, cardname, classname, cardcs) values('0003', '十次卡', '计次卡', 5)");
+    exec(db, "insert into spclass(classno, classname, isfwxsp) values('002', '洗车', ?)", {true});
+    exec(db, "insert into xssp(spclass, spno, spname, xsjg, kcsl) values('002', 'S1', '洗车', 20, 0)");
+    const QDateTime start = QDateTime::currentDateTime().addDays(-10);
+    exec(db,
+         "insert into membercurlist(memberno, truecard, membername, cardno, cardstatus, dqdate, lastnfdate, curcs, "
+         "curmoney, xfjf, xfze, xfcs, syyhje) values('K1', 'CK1', '赵六', '0003', '正常', ?, ?, 5, 0, 0, 0, 0, 0)",
+         {start.addYears(1), start});
+
+    QStringList shown;
+    std::shared_ptr<QStringList> texts;
+    const auto worked = mctest::onNextModal<Tfrmjcxf>([&](Tfrmjcxf* count) {
+        auto* item = count->findChild<QComboBox*>("xmno");
+        for (int i = 0; i < item->count(); ++i)
+            shown << item->itemText(i);
+        auto* uses = count->findChild<QLineEdit*>("count");
+        uses->setText("6");
+        texts = mctest::answerMessageBoxes({QMessageBox::Ok, QMessageBox::Ok});
+        count->findChild<QPushButton*>("btnOk")->click();  // more than the 5 left: refused, stays open
+        uses->setText("2");
+        count->findChild<QPushButton*>("btnOk")->click();
+    });
+    // The consumption window does not start a voucher for a count card.
+    EXPECT_FALSE(window->startFor(mc::sales::LookupBy::Card, "CK1"));
+    EXPECT_TRUE(*worked);
+    EXPECT_FALSE(window->entering());
+    EXPECT_EQ(shown, QStringList{"洗车"});
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(*texts, (QStringList{"剩余总次数不足够用来消费", "消费完成"}));
+    EXPECT_EQ(scalar(db, "select curcs from membercurlist where memberno = 'K1'").toInt(), 3);
+    EXPECT_EQ(scalar(db, "select xfje from memberxx where zmfs = '计次消费'").toInt(), 2);
 }

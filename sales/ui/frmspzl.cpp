@@ -3,6 +3,7 @@
 #include "database.h"
 #include "dialog_layout.h"
 #include "form_parts.h"
+#include "gift_dialog.h"
 #include "globals.h"
 #include "goods.h"
 #include "goods_dialogs.h"
@@ -97,11 +98,15 @@ QWidget* Tfrmspzl::classPane()
 QWidget* Tfrmspzl::giftPane()
 {
     auto* box = new QGroupBox(QStringLiteral("积分兑换商品设置"), this);
+    auto* add = mc::namedButton(box, QStringLiteral("添加"), "btnGiftAdd");
     auto* remove = mc::namedButton(box, QStringLiteral("删除"), "btnGiftDelete");
+    auto* edit = mc::namedButton(box, QStringLiteral("修改"), "btnGiftEdit");
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(gifts_);
-    layout->addLayout(mc::leftRow({remove}));
+    layout->addLayout(mc::leftRow({add, remove, edit}));
+    connect(add, &QPushButton::clicked, this, &Tfrmspzl::giftAdd);
     connect(remove, &QPushButton::clicked, this, &Tfrmspzl::giftDelete);
+    connect(edit, &QPushButton::clicked, this, &Tfrmspzl::giftEdit);
     return box;
 }
 
@@ -217,6 +222,25 @@ void Tfrmspzl::classDelete()
         }
         loadClasses();
     });
+}
+
+void Tfrmspzl::giftAdd()
+{
+    Tfrmdhsplr dialog(db_, Gift{}, this);
+    dialog.exec();
+    if (dialog.saved())
+        loadGifts();
+}
+
+void Tfrmspzl::giftEdit()
+{
+    const auto g = findGiftByPid(db_, gifts_->selected(QStringLiteral("pid")).toInt());
+    if (!g)
+        return;
+    Tfrmdhsplr dialog(db_, *g, this);
+    dialog.exec();
+    if (dialog.saved())
+        loadGifts();
 }
 
 void Tfrmspzl::giftDelete()

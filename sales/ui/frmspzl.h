@@ -34,6 +34,8 @@ private:
     void classAdd();
     void classEdit();
     void classDelete();
+    void giftAdd();
+    void giftEdit();
     void giftDelete();
     void goodsAdd();
     void goodsEdit();

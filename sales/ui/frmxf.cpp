@@ -9,7 +9,9 @@
 #include "dialog_layout.h"
 #include "form_parts.h"
 #include "frmpassword.h"
+#include "frmjcxf.h"
 #include "frmreadcard.h"
+#include "member_prompt.h"
 #include "globals.h"
 #include "key_filters.h"
 #include "ic_card.h"
@@ -293,20 +295,12 @@ void Tfrmxf::cardClick()
 {
     // The member is asked for a moment later, once the window has settled.
     QTimer::singleShot(100, this, [this] {
-        mc::pickedNumber.clear();
-        mc::pickedName.clear();
-        mc::pickedClass.clear();
-        mc::readCardBalance.clear();
-        if (mc::cardMode == 3) {
-            Tfrmhyxz picker(db_, this);
-            picker.exec();
-            if (!mc::pickedNumber.isEmpty())
-                startFor(LookupBy::MemberNo, mc::pickedNumber);
-            return;
+        if (const std::optional<MemberKey> key = askForMember(db_, reader_, this)) {
+            if (key->memberno.isEmpty())
+                startFor(LookupBy::Card, key->card);
+            else
+                startFor(LookupBy::MemberNo, key->memberno);
         }
-        Tfrmreadcard dialog(reader_, this);
-        if (dialog.exec() == QDialog::Accepted && !mc::pickedNumber.isEmpty())
-            startFor(LookupBy::Card, mc::pickedNumber);
     });
 }
 
@@ -317,9 +311,15 @@ void Tfrmxf::cashClick()
 
 bool Tfrmxf::startFor(LookupBy by, const QString& key)
 {
-    const auto found = lookupForCheckout(db_, by, key, QDate::currentDate());
+    const auto found = findMember(db_, by, key, QDate::currentDate());
     if (!found)
         return showResult(found);
+    if (found.value.isCountCard()) {
+        // A count card pays with uses: its own window takes the consumption.
+        Tfrmjcxf count(db_, reader_, found.value.row.value(QStringLiteral("memberno")).toString(), this);
+        count.exec();
+        return false;
+    }
     clearVoucher();
     lookupBy_ = by;
     lookupKey_ = key;
