@@ -94,7 +94,7 @@ Money journalCredit(const QSqlDatabase& db, qint64 memberid, int leftOut)
 {
     books::MemberFigures figures;
     QSqlQuery q = exec(db,
-                       QStringLiteral("select pid, zmfs, jkfs, zkfs, ckje, xfje, zkhje, bcdkje from memberxx "
+                       QStringLiteral("select pid, zmfs, jkfs, zkfs, ckje, xfje, zkhje, bcdkje, sjkye, curye from memberxx "
                                       "where memberid = ? and issk = true and iszf = false order by pid"),
                        {memberid});
     while (q.next()) {
@@ -103,7 +103,7 @@ Money journalCredit(const QSqlDatabase& db, qint64 memberid, int leftOut)
         const auto money = [&q](int column) { return Money::fromDouble(q.value(column).toDouble()); };
         // A kind without a rule moves no credit that the books know of.
         books::applyJournalRow(figures, {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                         money(4), money(5), money(6), money(7)});
+                                         money(4), money(5), money(6), money(7), money(8), money(9)});
     }
     return figures.credit;
 }
