@@ -55,6 +55,15 @@ void QueryModel::load(QSqlQuery query)
     endResetModel();
 }
 
+void QueryModel::setTitle(const QString& column, const QString& title)
+{
+    const int c = columnOf(column);
+    if (c < 0)
+        return;
+    columns_[c].title = title;
+    emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
 int QueryModel::columnOf(const QString& name) const
 {
     for (int i = 0; i < columns_.size(); ++i)

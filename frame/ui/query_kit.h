@@ -66,6 +66,8 @@ public:
 
     void load(QSqlQuery query);
     const QueryColumns& columns() const { return columns_; }
+    // Retitles a described column, as a statistics grid does when its grouping changes.
+    void setTitle(const QString& column, const QString& title);
     // The position of a described column; −1 when it is not described.
     int columnOf(const QString& name) const;
     // The value of `name` in `row`: a described column, or any column of the statement.

@@ -58,6 +58,13 @@ QString groupExpression(const db::Dialect& dialect, Grouping g)
 
 }  // namespace
 
+FilterChoices filterChoices(const QSqlDatabase& db)
+{
+    return {db::firstColumn(db, QStringLiteral("select ygname from gsyg order by ygname")),
+            db::firstColumn(db, QStringLiteral("select zhname from gszh order by pid")),
+            db::firstColumn(db, QStringLiteral("select fdname from gsfd order by pid"))};
+}
+
 LedgerFilter monthOf(const QDate& today)
 {
     const QDate first(today.year(), today.month(), 1);

@@ -21,6 +21,14 @@ struct LedgerFilter {
     QString branch;       // empty: every branch; the list only, never the statistics
 };
 
+// What the filter lists offer: staff names by name, accounts and branches as they were made.
+struct FilterChoices {
+    QStringList operators;
+    QStringList accounts;
+    QStringList branches;
+};
+FilterChoices filterChoices(const QSqlDatabase& db);
+
 // The filter's first and last day of the month of `today`.
 LedgerFilter monthOf(const QDate& today);
 

@@ -130,6 +130,15 @@ QSqlQuery unsettledLedgerRows(const QSqlDatabase& db)
                       {false});
 }
 
+QSqlQuery settledLedgerRows(const QSqlDatabase& db, qint64 shiftPid)
+{
+    return db::browse(db,
+                      QStringLiteral("select a.*, m.membername from actormoney a "
+                                     "left join membercurlist m on m.memberno = a.memberno "
+                                     "where a.jsid = ? order by a.pdate, a.pid"),
+                      {shiftPid});
+}
+
 QSqlQuery shiftRow(const QSqlDatabase& db, qint64 pid)
 {
     return db::browse(db, QStringLiteral("select * from actorjs where pid = ?"), {pid});
@@ -184,6 +193,15 @@ Result<Shift> settleShift(const QSqlDatabase& db, const Session& session)
     } catch (const db::DbError& e) {
         return R::failure(QStringLiteral("出现错误，无法结算\n") + e.message());
     }
+}
+
+QList<std::pair<QString, QString>> staffList(const QSqlDatabase& db)
+{
+    QList<std::pair<QString, QString>> out;
+    QSqlQuery q = exec(db, QStringLiteral("select ygid, ygname from gsyg order by ygid"));
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
 }
 
 QSqlQuery shiftList(const QSqlDatabase& db, const ShiftFilter& f)

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace mc::shifts {
 
@@ -44,6 +45,8 @@ std::optional<QDateTime> openShiftStart(const QSqlDatabase& db);
 QSqlQuery consumptionRows(const QSqlDatabase& db, const QDateTime& from, const QDateTime& to);
 // Every unsettled ledger row, of any workstation and any date: what a settlement now would take.
 QSqlQuery unsettledLedgerRows(const QSqlDatabase& db);
+// The ledger rows a settlement took.
+QSqlQuery settledLedgerRows(const QSqlDatabase& db, qint64 shiftPid);
 // The shift row as the handover reports print it.
 QSqlQuery shiftRow(const QSqlDatabase& db, qint64 pid);
 
@@ -61,6 +64,8 @@ struct ShiftFilter {
     QDate to;         // by jsdate, both days included
     QString actorId;  // empty: every operator
 };
+// The staff a shift list can be limited to: code and name, by code.
+QList<std::pair<QString, QString>> staffList(const QSqlDatabase& db);
 // 交接班记录查询, by settlement time.
 QSqlQuery shiftList(const QSqlDatabase& db, const ShiftFilter& filter);
 
