@@ -65,6 +65,8 @@ public:
     QueryModel(QueryColumns columns, QObject* parent = nullptr);
 
     void load(QSqlQuery query);
+    // Rows a service computed rather than selected, with the statement-like column names.
+    void load(QList<QSqlRecord> records);
     const QueryColumns& columns() const { return columns_; }
     // Retitles a described column, as a statistics grid does when its grouping changes.
     void setTitle(const QString& column, const QString& title);
@@ -115,6 +117,7 @@ public:
     QueryView(const char* gridName, QueryColumns columns, QWidget* parent = nullptr);
 
     void load(QSqlQuery query);
+    void load(QList<QSqlRecord> records);
     QTableView* grid() const { return grid_; }
     QTableView* footer() const { return footer_; }
     QueryModel* model() const { return model_; }

@@ -6,6 +6,7 @@
 #include "frmgszh.h"
 #include "frmjjb.h"
 #include "frmjjbcx.h"
+#include "frmyybb.h"
 #include "frmmain.h"
 #include "frmuserload.h"
 #include "globals.h"
@@ -161,4 +162,35 @@ TEST_F(MoneyWindows, SettlementEndsAtTheLoginWindow)
     EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(scalar(db(), "select count(*) from actormoney where isjz = false").toInt(), 0);
     mc::db::closeConnection(mc::db::catalogueConnection);
+}
+
+TEST_F(MoneyWindows, DailyReportShowsTheDayAndItsGoods)
+{
+    Tfrmyybb w(db());
+    w.findChild<QDateEdit*>("pdate")->setDate(QDate(2026, 12, 7));
+    const auto texts = mctest::answerMessageBoxes({QMessageBox::Ok});
+    w.countClick();
+    EXPECT_EQ(texts->value(0), "统计完成");
+    ASSERT_EQ(w.grid()->rowCount(), 4);
+    EXPECT_EQ(w.grid()->shownValue(0, "spname").toString(), mc::business::dayTotalName);
+    EXPECT_EQ(w.grid()->shownValue(0, "xfcs").toInt(), 6);
+}
+
+TEST_F(MoneyWindows, MonthlyReportOpensOnTheLastBusinessMonthAndSumsItsDays)
+{
+    Tfrmmonthcount w(db(), QDate(2026, 12, 9));
+    EXPECT_EQ(w.findChild<QLabel*>("dateFrom")->text(), "2026-11-01");
+    EXPECT_EQ(w.findChild<QLabel*>("dateTo")->text(), "2026-11-30");
+    EXPECT_EQ(w.findChild<QComboBox*>("year")->itemText(0), "2005");
+    EXPECT_EQ(w.findChild<QComboBox*>("year")->currentText(), "2026");
+    w.findChild<QComboBox*>("month")->setCurrentText("12");
+    EXPECT_EQ(w.findChild<QLabel*>("dateTo")->text(), "2026-12-31");
+    const auto texts = mctest::answerMessageBoxes({QMessageBox::Ok});
+    w.countClick();
+    ASSERT_EQ(w.grid()->rowCount(), 31);
+    EXPECT_EQ(w.grid()->model()->sum("zsr"), mc::Money::fromDouble(scalar(db(), "select sum(skje) from actormoney").toDouble()));
+    w.resize(1200, 500);
+    w.show();
+    QTest::qWait(50);
+    keep(&w, "monthly-report.png");
 }

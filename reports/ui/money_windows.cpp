@@ -5,6 +5,7 @@
 #include "frmgszh.h"
 #include "frmjjb.h"
 #include "frmjjbcx.h"
+#include "frmyybb.h"
 #include "window_registry.h"
 
 #include <QPointer>
@@ -24,6 +25,11 @@ void registerMoneyWindows()
     });
     registerWindow(QStringLiteral("C2"), WindowEntry::Kind::Child,
                    [accountDb](QWidget* parent) -> QWidget* { return new Tfrmjjbcx(accountDb(), parent); });
+    registerWindow(QStringLiteral("B2"), WindowEntry::Kind::Child,
+                   [accountDb](QWidget* parent) -> QWidget* { return new Tfrmyybb(accountDb(), parent); });
+    registerWindow(QStringLiteral("O1"), WindowEntry::Kind::Child, [accountDb](QWidget* parent) -> QWidget* {
+        return new Tfrmmonthcount(accountDb(), QDate::currentDate(), parent);
+    });
 }
 
 }  // namespace mc::reports
