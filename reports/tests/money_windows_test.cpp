@@ -3,6 +3,7 @@
 #include "data_files.h"
 #include "demo_set_fixture.h"
 #include "frmactorzm.h"
+#include "frmczye.h"
 #include "frmgszh.h"
 #include "frmjjb.h"
 #include "frmjjbcx.h"
@@ -193,4 +194,15 @@ TEST_F(MoneyWindows, MonthlyReportOpensOnTheLastBusinessMonthAndSumsItsDays)
     w.show();
     QTest::qWait(50);
     keep(&w, "monthly-report.png");
+}
+
+TEST_F(MoneyWindows, LiabilityListsEachClassWithItsMovement)
+{
+    Tfrmczye w(db());
+    w.findChild<QDateEdit*>("dateFrom")->setDate(QDate(2026, 12, 1));
+    w.findChild<QDateEdit*>("dateTo")->setDate(QDate(2026, 12, 9));
+    w.queryClick();
+    ASSERT_EQ(w.grid()->rowCount(), 3);
+    EXPECT_EQ(w.grid()->model()->sum("balance"), mc::Money::fromDouble(scalar(db(), "select sum(curmoney) from membercurlist").toDouble()));
+    EXPECT_EQ(w.grid()->model()->sum("closing"), w.grid()->model()->sum("balance"));
 }

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "frmactorzm.h"
+#include "frmczye.h"
 #include "frmgszh.h"
 #include "frmjjb.h"
 #include "frmjjbcx.h"
@@ -30,6 +31,8 @@ void registerMoneyWindows()
     registerWindow(QStringLiteral("O1"), WindowEntry::Kind::Child, [accountDb](QWidget* parent) -> QWidget* {
         return new Tfrmmonthcount(accountDb(), QDate::currentDate(), parent);
     });
+    registerWindow(QStringLiteral("T6"), WindowEntry::Kind::Child,
+                   [accountDb](QWidget* parent) -> QWidget* { return new Tfrmczye(accountDb(), parent); });
 }
 
 }  // namespace mc::reports
