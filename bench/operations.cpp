@@ -1,4 +1,5 @@
 #include "operations.h"
+#include "report_bench.h"
 
 #include "checkout.h"
 #include "member_lookup.h"
@@ -170,6 +171,8 @@ void measureOperations(const QSqlDatabase& db, const Options& o)
     const Figures raw = report(QStringLiteral("the same rows as raw SQL, one transaction"), timeRawCheckouts(db, o));
     removeRawRows(db);
 
+    const ReportTimes reports = measureReports(db, o);
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     say(QStringLiteral("peak memory: %1 MB").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1));
@@ -177,7 +180,8 @@ void measureOperations(const QSqlDatabase& db, const Options& o)
             .arg(storedValue.p50, 0, 'f', 3)
             .arg(lookup.p50, 0, 'f', 3)
             .arg(registration.p50, 0, 'f', 3)
-            .arg(raw.p50 > 0 ? storedValue.p50 / raw.p50 : 0, 0, 'f', 2));
+            .arg(raw.p50 > 0 ? storedValue.p50 / raw.p50 : 0, 0, 'f', 2)
+        + QStringLiteral(" daily_report_ms=%1 monthly_report_ms=%2").arg(reports.dailyP50, 0, 'f', 2).arg(reports.monthlyP50, 0, 'f', 2));
 }
 
 }  // namespace bench

@@ -317,6 +317,30 @@ void checkDocumentNumbers(const QSqlDatabase& db, BooksReport& report)
     }
 }
 
+// A settled shift's takings are the ledger rows its settlement marked (actormoney.jsid).
+void checkShifts(const QSqlDatabase& db, BooksReport& report)
+{
+    QHash<qint64, std::pair<Money, Money>> settled;  // received, paid out
+    QSqlQuery rows = db::exec(db, QStringLiteral("select jsid, skje, zcje from actormoney where jsid <> 0"));
+    while (rows.next()) {
+        auto& [received, paidOut] = settled[rows.value(0).toLongLong()];
+        received += money(rows, 1);
+        paidOut += money(rows, 2);
+    }
+    QSqlQuery shifts = db::exec(db, QStringLiteral("select pid, actorname, jsdate, zsr, zzc from actorjs "
+                                                   "where isjs = true order by pid"));
+    while (shifts.next()) {
+        const auto [received, paidOut] = settled.take(shifts.value(0).toLongLong());
+        const Money zsr = money(shifts, 3), zzc = money(shifts, 4);
+        if (zsr != received || zzc != paidOut)
+            report.broken << QStringLiteral("交接班 %1 %2：结算收款 %3、支出 %4，所结操作员账目合计收款 %5、支出 %6")
+                                 .arg(shifts.value(1).toString(), db::toDateTime(shifts.value(2)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                      figure(zsr), figure(zzc), figure(received), figure(paidOut));
+    }
+    for (const qint64 shift : sortedKeys(settled))
+        report.broken << QStringLiteral("操作员账目中有结算于班次 %1 的记录，但该班次不存在或尚未结算").arg(shift);
+}
+
 }  // namespace
 
 BooksReport checkBooks(const QSqlDatabase& db, const Progress& progress)
@@ -328,6 +352,7 @@ BooksReport checkBooks(const QSqlDatabase& db, const Progress& progress)
     checkStock(reader, report);
     checkVoids(reader, report);
     checkDocumentNumbers(db, report);
+    checkShifts(db, report);
     report.checked.rowsRead = int(reader.done());
     reader.finish();
     return report;

@@ -13,7 +13,7 @@ namespace {
 
 const QString usage = QStringLiteral(
     "用法: membercard-cli [--data DIR] [--set NAME] --operator CODE --password PW "
-    "[--now \"yyyy-MM-dd hh:mm:ss\"] COMMAND [INPUT]");
+    "[--now \"yyyy-MM-dd hh:mm:ss\"] [--format json|csv] COMMAND [INPUT]");
 
 Result<Invocation> bad(const QString& message)
 {
@@ -26,12 +26,14 @@ Result<Invocation> parseInvocation(const QStringList& arguments)
 {
     Invocation inv;
     QString now;
+    QString format;
     QStringList given;
     const QList<std::pair<QString, QString*>> options = {{QStringLiteral("--data"), &inv.data},
                                                          {QStringLiteral("--set"), &inv.set},
                                                          {QStringLiteral("--operator"), &inv.operatorCode},
                                                          {QStringLiteral("--password"), &inv.password},
-                                                         {QStringLiteral("--now"), &now}};
+                                                         {QStringLiteral("--now"), &now},
+                                                         {QStringLiteral("--format"), &format}};
     int i = 0;
     for (; i < arguments.size() && arguments[i].startsWith(QLatin1String("--")); ++i) {
         QString name = arguments[i];
@@ -68,6 +70,11 @@ Result<Invocation> parseInvocation(const QStringList& arguments)
         if (!dt.isValid())
             return bad(QStringLiteral("选项 --now 的时间应为 \"yyyy-MM-dd hh:mm:ss\""));
         inv.now = dt;
+    }
+    if (given.contains(QStringLiteral("--format"))) {
+        if (format != QLatin1String("json") && format != QLatin1String("csv"))
+            return bad(QStringLiteral("选项 --format 应为 json 或 csv"));
+        inv.csv = format == QLatin1String("csv");
     }
     return Result<Invocation>::success(inv);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of membercard-cli:
-//   membercard-cli [--data DIR] [--set NAME] --operator CODE --password PW [--now TIME] COMMAND [INPUT]
+//   membercard-cli [--data DIR] [--set NAME] --operator CODE --password PW [--now TIME] [--format json|csv]
+//                  COMMAND [INPUT]
 
 #include "result.h"
 
@@ -21,6 +22,7 @@ struct Invocation {
     std::optional<QDateTime> now;
     QString command;
     QString input;  // as given: inline JSON, @FILE or -; empty when none
+    bool csv = false;  // --format csv: a report command writes its grid as CSV
 };
 
 // The options and arguments after the program name; a refusal carries the usage message.

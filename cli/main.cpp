@@ -17,9 +17,10 @@ namespace {
 
 using namespace mc::cli;
 
-Reply run(const QStringList& arguments)
+Reply run(const QStringList& arguments, bool& csv)
 {
     const mc::Result<Invocation> inv = parseInvocation(arguments);
+    csv = inv.ok && inv.value.csv;
     if (!inv)
         return usageError(inv.message);
     const Command* command = findCommand(inv.value.command);
@@ -48,8 +49,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("membercard-cli"));
     mc::demo::installDemoFiller();
-    const Reply reply = run(QCoreApplication::arguments().mid(1));
-    const QByteArray out = render(reply);
+    bool csv = false;
+    const Reply reply = run(QCoreApplication::arguments().mid(1), csv);
+    const QByteArray grid = csv ? renderCsv(reply) : QByteArray();
+    const QByteArray out = grid.isEmpty() ? render(reply) : grid;
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fflush(stdout);
     return reply.exit;

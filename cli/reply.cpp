@@ -1,5 +1,6 @@
 #include "reply.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace mc::cli {
@@ -46,6 +47,38 @@ Reply fromOutput(const Output& output)
 QByteArray render(const Reply& reply)
 {
     return QJsonDocument(reply.json).toJson(QJsonDocument::Compact) + '\n';
+}
+
+namespace {
+
+QString csvField(const QJsonValue& v)
+{
+    // Money columns hold exact decimals of at most four places, so 15 digits show them whole.
+    QString text = v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toVariant().toString();
+    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n'))
+        text = u'"' + text.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return text;
+}
+
+}  // namespace
+
+QByteArray renderCsv(const Reply& reply)
+{
+    if (reply.exit != ExitDone || !reply.json.contains(QStringLiteral("columns")))
+        return {};
+    const QJsonArray columns = reply.json.value(QStringLiteral("columns")).toArray();
+    QStringList lines;
+    QStringList titles;
+    for (const QJsonValue& t : reply.json.value(QStringLiteral("titles")).toArray())
+        titles << csvField(t);
+    lines << titles.join(u',');
+    for (const QJsonValue& row : reply.json.value(QStringLiteral("rows")).toArray()) {
+        QStringList fields;
+        for (const QJsonValue& c : columns)
+            fields << csvField(row.toObject().value(c.toString()));
+        lines << fields.join(u',');
+    }
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 }  // namespace mc::cli

@@ -13,6 +13,7 @@
 #include "frmuserload.h"
 #include "globals.h"
 #include "members_windows.h"
+#include "money_windows.h"
 #include "register_devices.h"
 #include "register_member_fields.h"
 #include "register_reports.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     mc::sales::registerVoucherWindows();
     mc::sales::registerPointsWindows();
     mc::books::registerWindows();
+    mc::reports::registerMoneyWindows();
 
     {
         Tfrmuserload frmuserload;

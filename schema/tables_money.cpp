@@ -31,8 +31,10 @@ std::vector<Table> moneyTableList()
           datetime("pdate"), text("zhname", 50), text("sfkxm", 50), real("skje"), real("ysje"),
           integer("crje"), real("zlje"), real("zcje"), real("zhye"), boolean("isjz"),
           datetime("jzdate"), text("jzactor", 30), text("xfh", 50), text("fdh", 30),
-          text("scip", 20), boolean("issc")},
-         {lookupIndex({"pdate"}), lookupIndex({"isjz"})}},
+          text("scip", 20), boolean("issc"),
+          // The shift (actorjs.pid) whose settlement took this row; 0 while unsettled.
+          integer("jsid")},
+         {lookupIndex({"pdate"}), lookupIndex({"isjz"}), lookupIndex({"jsid"})}},
         {"actorjs",
          {key("pid"), text("actorid"), text("actorname", 30), datetime("loadtime"),
           datetime("jsdate"), boolean("isjs"), real("zsr"), real("xjsr"), real("otsr"),

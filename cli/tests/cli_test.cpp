@@ -420,3 +420,27 @@ TEST_F(Cli, CountCardsPointsAndCategoriesByCommand)
 }
 
 }  // namespace
+
+TEST_F(Cli, SettlesTheShiftAndWritesTheDailyReportAsCsv)
+{
+    EXPECT_EQ(as(admin, {"accounts", R"({"delete": "银行卡"})"}).json["message"].toString(), "该帐户已有收付款记录，不能删除");
+    const Outcome settled = as(admin, {"settle-shift"});
+    ASSERT_EQ(settled.exit, 0) << QJsonDocument(settled.json).toJson().toStdString();
+    EXPECT_TRUE(settled.json["shift"]["isjs"].toBool());
+    EXPECT_EQ(as(admin, {"check-books"}).exit, 0);
+    // A shift was opened by this login, after the demonstration vouchers: it settles them all.
+    const QSqlDatabase db = mc::db::openSqlite(QStringLiteral("csv"), setFile());
+    EXPECT_EQ(settled.json["settled"].toInt(), mc::db::scalar(db, "select count(*) from actormoney").toInt());
+    const QString day = mc::db::scalar(db, "select min(skdate) from memberxx where zmfs = '消费'").toString().left(10);
+    mc::db::closeConnection(QStringLiteral("csv"));
+
+    QProcess p;
+    p.start(QStringLiteral(MEMBERCARD_CLI), {"--data", data(), "--operator", admin, "--password", "1", "--format", "csv",
+                                             "daily-report", QStringLiteral(R"({"date": "%1"})").arg(day)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();  // titles, the day's totals, three goods
+    EXPECT_TRUE(lines[0].startsWith("日期,商品,帐户收入|总收入")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(day + ",     当日合计,")) << lines[1].toStdString();
+}

@@ -54,7 +54,7 @@ QList<MenuItem> buildMenu()
               item("T5", "员工销售查询(&G)"), separator(), item("N14", "商品进销查询(&S)"),
               item("J3", "积分兑换查询(&J)"), separator(), item("D2", "将到期会员查询(&D)"),
               item("T4", "会员生日提醒(&T)"), item("Y1", "会员余额不足提醒(&Y)"), separator(),
-              item("B2", "营业日报表(&B)"), item("O1", "营业月报表(&O)")}),
+              item("B2", "营业日报表(&B)"), item("O1", "营业月报表(&O)"), item("T6", "储值余额表(&C)")}),
         item("G2", "工资(&G)",
              {item("J5", "基本工资设置(&J)"), item("T3", "工资计算设置(&T)"), item("K1", "考勤结果导入(&K)"),
               separator(), item("G3", "工资计算(&G)")}),

@@ -216,6 +216,12 @@ void buildDemoSet(const QString& templatePath, const QString& file)
     }
 }
 
+void addDemoBaseRows(const QSqlDatabase& db)
+{
+    addTemplateRows(db);
+    addDemoRows(db);
+}
+
 void setDemoFiller(DemoFiller filler)
 {
     demoFiller() = std::move(filler);

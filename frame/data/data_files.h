@@ -27,6 +27,9 @@ void buildTemplate(const QString& file);
 void buildCatalogue(const QString& file);
 // Copies the template into a new account set, adds the demonstration rows and runs the filler.
 void buildDemoSet(const QString& templatePath, const QString& file);
+// The template's built-in rows and the demonstration set's own rows (classes, goods, accounts,
+// staff) in an open database whose tables exist, without members: for scratch sets on either engine.
+void addDemoBaseRows(const QSqlDatabase& db);
 
 // Members and vouchers come into the demonstration set through the services, which this layer
 // cannot call; the programs hand over the function that does it at start. It runs once, right

@@ -42,17 +42,34 @@ QueryModel::QueryModel(QueryColumns columns, QObject* parent) : QAbstractTableMo
 
 void QueryModel::load(QSqlQuery query)
 {
+    // Sums and in-memory sorting need every row, not the first screenful.
+    QList<QSqlRecord> records;
+    while (query.next())
+        records << query.record();
+    load(std::move(records));
+}
+
+void QueryModel::load(QList<QSqlRecord> records)
+{
     beginResetModel();
     rows_.clear();
-    // Sums and in-memory sorting need every row, not the first screenful.
-    while (query.next()) {
-        Row row{query.record(), {}};
+    for (QSqlRecord& record : records) {
+        Row row{std::move(record), {}};
         for (const QueryColumn& c : columns_)
             if (c.compute)
                 row.computed << c.compute(row.record);
         rows_ << std::move(row);
     }
     endResetModel();
+}
+
+void QueryModel::setTitle(const QString& column, const QString& title)
+{
+    const int c = columnOf(column);
+    if (c < 0)
+        return;
+    columns_[c].title = title;
+    emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
 int QueryModel::columnOf(const QString& name) const
@@ -267,7 +284,15 @@ QueryView::QueryView(const char* gridName, QueryColumns columns, QWidget* parent
 
 void QueryView::load(QSqlQuery query)
 {
-    model_->load(std::move(query));
+    QList<QSqlRecord> records;
+    while (query.next())
+        records << query.record();
+    load(std::move(records));
+}
+
+void QueryView::load(QList<QSqlRecord> records)
+{
+    model_->load(std::move(records));
     hideColumns();  // a reset model shows every column again
     fillFooter();
     alignFooter();

@@ -66,10 +66,14 @@ public:
     QueryModel(QueryColumns columns, QObject* parent = nullptr);
 
     void load(QSqlQuery query);
+    // Rows a service computed rather than selected, with the statement-like column names.
+    void load(QList<QSqlRecord> records);
     const QueryColumns& columns() const { return columns_; }
     // The background of each row from its statement's values (text stays black); an invalid
     // colour leaves the row as the grid paints it.
     void setRowColour(std::function<QColor(const QSqlRecord&)> colour) { rowColour_ = std::move(colour); }
+    // Retitles a described column, as a statistics grid does when its grouping changes.
+    void setTitle(const QString& column, const QString& title);
     // The position of a described column; −1 when it is not described.
     int columnOf(const QString& name) const;
     // The value of `name` in `row`: a described column, or any column of the statement.
@@ -118,6 +122,7 @@ public:
     QueryView(const char* gridName, QueryColumns columns, QWidget* parent = nullptr);
 
     void load(QSqlQuery query);
+    void load(QList<QSqlRecord> records);
     QTableView* grid() const { return grid_; }
     QTableView* footer() const { return footer_; }
     QueryModel* model() const { return model_; }

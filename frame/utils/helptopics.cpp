@@ -27,6 +27,7 @@ const std::map<int, const char*>& topicTable()
         {35, "帐套管理.htm"},        {36, "简介.htm"},                  {37, "账务核对.htm"},
         {41, "消费查询.htm"},
         {60, "会员综合查询.htm"},
+        {38, "储值余额表.htm"},
     };
     return table;
 }
