@@ -51,7 +51,7 @@ QList<ClassLiability> liabilityReport(const QSqlDatabase& db, const QDate& from,
 
     // The journal in the order it was written, up to the end of the report day.
     QSqlQuery j = db::exec(db,
-                           QStringLiteral("select memberid, zmfs, jkfs, zkfs, ckje, xfje, zkhje, bcdkje, skdate from memberxx "
+                           QStringLiteral("select memberid, zmfs, jkfs, zkfs, ckje, xfje, zkhje, bcdkje, skdate, sjkye, curye from memberxx "
                                           "where issk = ? and iszf = ? and skdate < ? order by memberid, pid"),
                            {true, false, end});
     while (j.next()) {
@@ -60,7 +60,8 @@ QList<ClassLiability> liabilityReport(const QSqlDatabase& db, const QDate& from,
             continue;
         MemberState& s = it.value();
         const books::JournalRow row{j.value(1).toString(), j.value(2).toString(), j.value(3).toString(), money(j.value(4)),
-                                    money(j.value(5)),     money(j.value(6)),     money(j.value(7))};
+                                    money(j.value(5)),     money(j.value(6)),     money(j.value(7)),
+                                    money(j.value(9)),     money(j.value(10))};
         const Money before = s.figures.money;
         books::applyJournalRow(s.figures, row);  // a kind without a rule moves nothing
         if (row.zmfs == QStringLiteral("注销"))
