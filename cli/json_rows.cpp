@@ -4,6 +4,7 @@
 #include "table.h"
 
 #include <QJsonValue>
+#include <QSqlRecord>
 
 namespace mc::cli {
 
@@ -65,6 +66,19 @@ QJsonObject rowToJson(const QVariantMap& row, std::string_view table)
         json.insert(it.key(), column ? byType(column->type, it.value()) : byValue(it.value()));
     }
     return json;
+}
+
+QJsonArray queryRows(QSqlQuery& query, std::string_view table)
+{
+    QJsonArray rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QVariantMap row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), record.value(i));
+        rows.append(rowToJson(row, table));
+    }
+    return rows;
 }
 
 }  // namespace mc::cli

@@ -16,6 +16,7 @@
 #include "register_member_fields.h"
 #include "register_reports.h"
 #include "sales_windows.h"
+#include "staff_windows.h"
 #include "template_catalogue.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     mc::sales::registerWindows();
     mc::sales::registerCheckoutWindow();
     mc::books::registerWindows();
+    mc::staff::registerWindows();
 
     {
         Tfrmuserload frmuserload;
