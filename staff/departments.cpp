@@ -62,7 +62,9 @@ Result<Department> addDepartment(const QSqlDatabase& db, const QString& name, co
             return Result<Department>::failure(noSelection);
         if (trimmed.isEmpty())
             return Result<Department>::failure(QStringLiteral("请输入部门名称"));
-        const QString prefix = placement == Placement::Child ? selected : selected.left(qMax<qsizetype>(0, selected.size() - 2));
+        // Never a null text: bound as NULL it would match no code and the level would look empty.
+        const QString prefix = QStringLiteral("") +
+                               (placement == Placement::Child ? selected : selected.left(qMax<qsizetype>(0, selected.size() - 2)));
         db::Transaction tx(db);
         if (!selected.isEmpty()
             && !scalar(db, QStringLiteral("select count(*) from zl_dep where dep_id = ?"), {selected}).toInt())

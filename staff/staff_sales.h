@@ -13,12 +13,12 @@ namespace mc::staff {
 struct StaffSalesFilter {
     QDate from;
     QDate to;
-    QString ygid;     // exactly this staff member
-    QString dep_id;   // exactly this department (not those under it)
-    QString fdh;      // branch name
-    QString spclass;  // goods class code
-    QString spno;     // goods code
-    QString fwclass;  // service type
+    QString ygid = {};     // exactly this staff member
+    QString dep_id = {};   // exactly this department (not those under it)
+    QString fdh = {};      // branch name
+    QString spclass = {};  // goods class code
+    QString spno = {};     // goods code
+    QString fwclass = {};  // service type
 };
 
 enum class StaffSalesTotals { ByStaff, ByStaffAndClass, ByStaffAndGoods };

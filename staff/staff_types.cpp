@@ -54,7 +54,7 @@ Result<int> saveStaffType(const QSqlDatabase& db, const StaffType& type, const S
         }
         czgc(db, session, QStringLiteral("保存员工类别") + name);
         tx.commit();
-        return Result<int>::success(pid, QStringLiteral("保存完成"));
+        return Result<int>::success(pid);
     });
 }
 

@@ -73,7 +73,7 @@ TEST_P(People, NewDepartmentsTakeTheFirstFreeNumberOfTheirLevel)
         {"0101", Placement::Sibling, "0103"},  // beside 0101: 0101 0102 taken
         {"01", Placement::Child, "0104"},      // 0101 0102 0103 now; the grandchild does not count
         {"04", Placement::Child, "0404"},      // 040305 is no child of 04
-        {"", Placement::Sibling, "05"},
+        {QString(), Placement::Sibling, "05"},  // no selection at all
     };
     for (const Case& c : cases) {
         const auto added = addDepartment(db(), " 新部门 ", c.selected, c.placement, session);
@@ -81,6 +81,7 @@ TEST_P(People, NewDepartmentsTakeTheFirstFreeNumberOfTheirLevel)
         EXPECT_EQ(added.value.code, c.code);
         EXPECT_EQ(added.value.parent, c.code.left(c.code.size() - 2));
         EXPECT_EQ(scalar(db(), "select dep_name from zl_dep where dep_id = ?", {c.code}).toString(), "新部门");
+        EXPECT_EQ(scalar(db(), "select count(*) from zl_dep where dep_id = ?", {c.code}).toInt(), 1);
     }
     EXPECT_EQ(addDepartment(db(), "x", "", Placement::Child, session).message, "请先选择要操作的部门");
     EXPECT_EQ(addDepartment(db(), "  ", "01", Placement::Child, session).message, "请输入部门名称");

@@ -146,8 +146,11 @@ void Tfrmyglr::autoCodeToggled(bool on)
 bool Tfrmyglr::store()
 {
     const mc::Session session = mc::Session::current();
-    if (existing_)
-        return showResult(editStaff(db_, read(), session));
+    // A stored row needs no word: the dialog closes or moves on to the next row.
+    if (existing_) {
+        const mc::Done edited = editStaff(db_, read(), session);
+        return mc::ui::showResult(this, edited.ok, edited.ok ? QString() : edited.message, edited.field);
+    }
     const auto added = addStaff(db_, read(), session);
     if (added)
         ygid_->setText(added.value);
