@@ -51,7 +51,7 @@ QSqlQuery staffSalesTotals(const QSqlDatabase& db, const StaffSalesFilter& f, St
         groups += QStringLiteral(", p.spno, g.spname");
     QVariantList params;
     const QString sql = QStringLiteral("select ") + groups +
-                        QStringLiteral(", sum(p.spzj) as zje, sum(p.spzj) - sum(p.spnum * p.cbdj) as ml, sum(p.spnum) as sl") +
+                        QStringLiteral(", sum(p.spzj) as zje, sum(p.spzj) - sum(p.spnum * coalesce(p.cbdj, 0)) as ml, sum(p.spnum) as sl") +
                         fromLines + where(db, f, params) + QStringLiteral(" group by ") + groups +
                         QStringLiteral(" order by ") + groups;
     return db::browse(db, sql, params);

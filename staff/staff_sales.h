@@ -26,7 +26,8 @@ enum class StaffSalesTotals { ByStaff, ByStaffAndClass, ByStaffAndGoods };
 // Columns: classname, jsdate, ygid, ygname, spno, spname, spdj, spjsjg, cbdj, spnum, spzj, fwclass,
 // xfdh (the line's voucher), ordered by member number, goods and date.
 QSqlQuery staffSalesDetails(const QSqlDatabase& db, const StaffSalesFilter& filter);
-// Columns: ygid, ygname, [classname | spno, spname,] zje (total), ml (margin), sl (quantity).
+// Columns: ygid, ygname, [classname | spno, spname,] zje (total), ml (margin; service goods have
+// no cost), sl (quantity).
 QSqlQuery staffSalesTotals(const QSqlDatabase& db, const StaffSalesFilter& filter, StaffSalesTotals kind);
 
 }  // namespace mc::staff

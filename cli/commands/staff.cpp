@@ -1,10 +1,11 @@
 // staff: the staff list and entry. `action` "list" (the default; `dep_id` narrows it to one
 // department), "add" (with `auto`: the next automatic code when `ygid` is empty) or "edit"
-// (every field of the staff member `ygid`).
+// (every field of the staff member `ygid`); with `ygjbgz` the base wage is set as well.
 
 #include "command.h"
 #include "json_rows.h"
 #include "staff_members.h"
+#include "wage_settings.h"
 
 namespace mc::cli {
 
@@ -41,12 +42,22 @@ Output staffCommand(const Input& input, const Session& session, const QSqlDataba
         const auto added = staff::addStaff(db, s, session);
         if (!added)
             return Output::failure(added);
+        if (input.has(QStringLiteral("ygjbgz"))) {
+            const Done wage = staff::setBaseWage(db, added.value, input.money(QStringLiteral("ygjbgz")), session);
+            if (!wage)
+                return Output::failure(wage);
+        }
         return Output::success({{QStringLiteral("ygid"), added.value}}, added.message);
     }
     if (action == QStringLiteral("edit")) {
         const Done edited = staff::editStaff(db, s, session);
         if (!edited)
             return Output::failure(edited);
+        if (input.has(QStringLiteral("ygjbgz"))) {
+            const Done wage = staff::setBaseWage(db, s.ygid, input.money(QStringLiteral("ygjbgz")), session);
+            if (!wage)
+                return Output::failure(wage);
+        }
         return Output::success({{QStringLiteral("ygid"), s.ygid}}, edited.message);
     }
     return Output::failure(QStringLiteral("action 只能是 list、add 或 edit"));
@@ -66,7 +77,8 @@ const Registration registration{{
      {QStringLiteral("address"), KeyType::Text},
      {QStringLiteral("lxtel"), KeyType::Text},
      {QStringLiteral("movtel"), KeyType::Text},
-     {QStringLiteral("auto"), KeyType::Bool}},
+     {QStringLiteral("auto"), KeyType::Bool},
+     {QStringLiteral("ygjbgz"), KeyType::Number}},
     {},
     staffCommand,
 }};
