@@ -80,6 +80,8 @@ void Tfrmgzjs::reload()
 {
     bar_->refresh();
     sheet_->load(wageSheet(db_, bar_->month()));
+    // Thirteen columns: as wide as their contents, so the net pay shows without scrolling.
+    sheet_->grid()->resizeColumnsToContents();
     const MonthState state = bar_->state();
     confirm_->setEnabled(state.exists && !state.isqr);
     adjust_->setEnabled(!state.isqr && sheet_->rowCount() > 0);

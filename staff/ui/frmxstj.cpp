@@ -229,9 +229,9 @@ QWidget* Tfrmxstj::totalsPage()
 void Tfrmxstj::rebuildTotals(StaffSalesTotals kind)
 {
     // The columns follow the kind of totals, so the grid and its chart are made anew.
-    delete totals_;
-    delete chart_;
+    delete totalsSplit_;
     auto* split = new QSplitter(totalsHolder_);
+    totalsSplit_ = split;
     totals_ = new mc::ui::QueryView("totalsGrid", totalsColumns(kind), split);
     const QString label = kind == StaffSalesTotals::ByStaff           ? QStringLiteral("ygname")
                           : kind == StaffSalesTotals::ByStaffAndClass ? QStringLiteral("classname")
@@ -240,6 +240,8 @@ void Tfrmxstj::rebuildTotals(StaffSalesTotals kind)
     chart_->setObjectName(QStringLiteral("totalsChart"));
     split->addWidget(totals_);
     split->addWidget(chart_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     totalsHolder_->layout()->addWidget(split);
 }
 

@@ -57,4 +57,5 @@ private:
     mc::ui::QueryView* totals_ = nullptr;
     mc::ui::QueryChart* chart_ = nullptr;
     QWidget* totalsHolder_ = nullptr;
+    QWidget* totalsSplit_ = nullptr;  // holds the grid and its chart
 };
