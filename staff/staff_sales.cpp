@@ -37,7 +37,7 @@ QSqlQuery staffSalesDetails(const QSqlDatabase& db, const StaffSalesFilter& f)
 {
     QVariantList params;
     const QString sql = QStringLiteral("select c.classname, p.jsdate, p.ygid, p.ygname, p.spno, p.spname, p.spdj, p.spjsjg, "
-                                       "p.cbdj, p.spnum, p.spzj, p.fwclass, p.xfno as xfdh") +
+                                       "p.cbdj, p.spnum, p.spzj, p.fwclass, p.xfno") +
                         fromLines + where(db, f, params) + QStringLiteral(" order by j.memberno, p.spno, p.jsdate, p.pid");
     return db::browse(db, sql, params);
 }

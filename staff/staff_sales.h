@@ -24,7 +24,7 @@ struct StaffSalesFilter {
 enum class StaffSalesTotals { ByStaff, ByStaffAndClass, ByStaffAndGoods };
 
 // Columns: classname, jsdate, ygid, ygname, spno, spname, spdj, spjsjg, cbdj, spnum, spzj, fwclass,
-// xfdh (the line's voucher), ordered by member number, goods and date.
+// xfno (the line's voucher), ordered by member number, goods and date.
 QSqlQuery staffSalesDetails(const QSqlDatabase& db, const StaffSalesFilter& filter);
 // Columns: ygid, ygname, [classname | spno, spname,] zje (total), ml (margin; service goods have
 // no cost), sl (quantity).

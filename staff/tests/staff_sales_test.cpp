@@ -58,7 +58,7 @@ TEST_P(StaffSales, OnlySettledAndValidLinesWithinTheDates)
     StaffSalesFilter f = november();
     f.ygid = "0002";
     f.to = QDate(2026, 11, 25);
-    EXPECT_EQ(texts(staffSalesDetails(db(), f), {"ygname", "spno", "xfdh"}).size(), 1);
+    EXPECT_EQ(texts(staffSalesDetails(db(), f), {"ygname", "spno", "xfno"}).size(), 1);
     f = november();
     f.dep_id = "01";  // 李四's department only, not 0101 under it
     EXPECT_EQ(texts(staffSalesDetails(db(), f), {"ygid"}), (QStringList{"0002", "0002"}));

@@ -46,7 +46,7 @@ const mc::ui::QueryColumns detailColumns = {
     {QStringLiteral("spnum"), QStringLiteral("数量"), Kind::Count, true},
     {QStringLiteral("spzj"), QStringLiteral("结算总额"), Kind::Money, true},
     {QStringLiteral("fwclass"), QStringLiteral("服务类型")},
-    {QStringLiteral("xfdh"), QStringLiteral("消费单号")},
+    {QStringLiteral("xfno"), QStringLiteral("消费单号")},
 };
 
 const QStringList totalsKinds = {QStringLiteral("按员工统计"), QStringLiteral("按员工-商品类别统计"),
