@@ -108,8 +108,9 @@ TEST_P(Books, ProgressRunsFromNothingToEverything)
     ASSERT_GE(seen.size(), 2);
     EXPECT_EQ(seen.first().first, 0);
     EXPECT_EQ(seen.last().first, seen.last().second);
-    // memberxx (settled, not voided) 9, membercurlist 4, memberjf 3, gszh 2, actormoney 3, xssp 2, kccl 5
-    EXPECT_EQ(seen.last().second, 28);
+    // memberxx (settled, not voided) 9, membercurlist 4, memberjf 3, gszh 2, actormoney 3, xssp 2, kccl 5,
+    // and for the check of voids the consumption vouchers with their sales movements and points rows 6
+    EXPECT_EQ(seen.last().second, 34);
 }
 
 struct Tamper {

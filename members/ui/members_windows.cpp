@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "frmcardclass.h"
+#include "frmmembergl.h"
 #include "frmmemberreg.h"
 #include "window_registry.h"
 
@@ -14,6 +15,9 @@ void registerWindows()
     });
     registerWindow(QStringLiteral("N8"), WindowEntry::Kind::Modal, [](QWidget* parent) -> QWidget* {
         return new Tfrmmemberreg(QSqlDatabase::database(db::accountConnection), parent);
+    });
+    registerWindow(QStringLiteral("N9"), WindowEntry::Kind::Child, [](QWidget* parent) -> QWidget* {
+        return new Tfrmmembergl(QSqlDatabase::database(db::accountConnection), parent);
     });
 }
 
