@@ -7,6 +7,7 @@
 #include "database.h"
 #include "scratch_database.h"
 #include "settings_cache.h"
+#include "voucher_void.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,10 @@ protected:
         sell(at(2026, 11, 10), "0003", {line("H1", 1)});
         // None of these count: voided, unsettled, a day before and a day after the period.
         const QString voided = sell(at(2026, 11, 2), "0001", {line("H1", 5)});
-        exec(db(), "update memberxx set iszf = ? where xfdh = ?", {true, voided});
+        mc::sales::VoidInput cancel;
+        cancel.xfdh = voided;
+        const auto undone = mc::sales::voidVoucher(db(), cancel, session);
+        EXPECT_TRUE(undone.ok) << undone.message.toStdString();
         const QString unsettled = sell(at(2026, 11, 3), "0001", {line("H1", 7)});
         exec(db(), "update memberxx set issk = ? where xfdh = ?", {false, unsettled});
         sell(at(2026, 10, 25), "0001", {line("H1", 9)});
