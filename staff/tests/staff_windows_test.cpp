@@ -15,6 +15,8 @@
 #include "modal_answer.h"
 #include "modal_steps.h"
 #include "scratch_database.h"
+#include "staff_windows.h"
+#include "window_registry.h"
 
 #include <QCheckBox>
 #include <QChart>
@@ -249,4 +251,21 @@ TEST_F(StaffWindows, StaffSalesTotalsNeedAKindAndDrawTheChart)
     // Margin and quantity, one line each.
     window.chart()->setKind(mc::ui::QueryChart::Kind::Line);
     EXPECT_EQ(window.chart()->chart()->series().size(), 2);
+}
+
+TEST_F(StaffWindows, EveryMenuItemOpensItsWindowOnTheAccountSet)
+{
+    mc::db::openSqlite(mc::db::accountConnection, scratch->sqliteFile());
+    mc::staff::registerWindows();
+    const std::pair<const char*, const char*> items[] = {
+        {"B1", "frmdepart"}, {"N17", "frmygclass"}, {"R1", "frmyg"},  {"J5", "frmygjbgz"},
+        {"T3", "frmgzjsset"}, {"K1", "frmkqjg"},    {"G3", "frmgzjs"}, {"T5", "frmxstj"},
+    };
+    for (const auto& [item, window] : items) {
+        const mc::WindowEntry* entry = mc::registeredWindow(QString::fromLatin1(item));
+        ASSERT_NE(entry, nullptr) << item;
+        std::unique_ptr<QWidget> opened(entry->create(nullptr));
+        EXPECT_EQ(opened->objectName(), QString::fromLatin1(window)) << item;
+    }
+    mc::db::closeConnection(mc::db::accountConnection);
 }
