@@ -1,12 +1,19 @@
 // Saves pictures of the wage windows on an account set, to look at them as an operator would:
 //     staff-screens ACCOUNT_SET.mdb YEAR MONTH OUT_DIR
 // gives OUT_DIR/wages.png (工资计算), attendance.png (考勤结果导入) and staff-sales.png (员工销售查询,
-// the totals by staff member with their chart).
+// the totals by staff member with their chart), and the staff windows: departments.png, staff.png,
+// staff-entry.png, staff-types.png, base-wages.png, wage-settings.png.
 
 #include "database.h"
 #include "frmgzjs.h"
+#include "frmdepart.h"
+#include "frmgzjsset.h"
 #include "frmkqjg.h"
 #include "frmxstj.h"
+#include "frmyg.h"
+#include "frmygclass.h"
+#include "frmygjbgz.h"
+#include "frmyglr.h"
 #include "globals.h"
 
 #include <QApplication>
@@ -54,5 +61,18 @@ int main(int argc, char* argv[])
     sales.totalsClick();
     sales.pages()->setCurrentIndex(1);
     save(sales, out + QStringLiteral("staff-sales.png"));
+
+    Tfrmdepart departments(db, Tfrmdepart::Mode::Maintenance);
+    save(departments, out + QStringLiteral("departments.png"));
+    Tfrmyg staff(db);
+    save(staff, out + QStringLiteral("staff.png"));
+    Tfrmyglr entry(db, QStringLiteral("00000002"));
+    save(entry, out + QStringLiteral("staff-entry.png"));
+    Tfrmygclass types(db);
+    save(types, out + QStringLiteral("staff-types.png"));
+    Tfrmygjbgz baseWages(db);
+    save(baseWages, out + QStringLiteral("base-wages.png"));
+    Tfrmgzjsset settings(db);
+    save(settings, out + QStringLiteral("wage-settings.png"));
     return 0;
 }
