@@ -19,6 +19,7 @@
 #include "register_reports.h"
 #include "points_windows.h"
 #include "sales_windows.h"
+#include "staff_windows.h"
 #include "template_catalogue.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     mc::sales::registerPointsWindows();
     mc::books::registerWindows();
     mc::reports::registerMoneyWindows();
+    mc::staff::registerWindows();
 
     {
         Tfrmuserload frmuserload;

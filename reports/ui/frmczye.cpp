@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int liabilityHelpContext = 38;
+constexpr int liabilityHelpContext = 42;
 using Kind = mc::ui::QueryColumn::Kind;
 
 QSqlRecord recordOf(const mc::liability::ClassLiability& l)
