@@ -12,6 +12,7 @@
 #include "frmuserload.h"
 #include "globals.h"
 #include "members_windows.h"
+#include "messages_windows.h"
 #include "register_devices.h"
 #include "register_member_fields.h"
 #include "register_reports.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     mc::sales::registerWindows();
     mc::sales::registerCheckoutWindow();
     mc::books::registerWindows();
+    mc::messages::registerWindows();
 
     {
         Tfrmuserload frmuserload;

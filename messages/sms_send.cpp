@@ -65,7 +65,7 @@ mc::Result<SmsRun> sendToMembers(const QSqlDatabase& db, const mc::Session& sess
                 outcome.message = QStringLiteral("发送成功");
         }
         run.recipients << outcome;
-        if (progress && !progress(int(i + 1)) && i + 1 < recipients.size()) {
+        if (progress && !progress(int(i + 1), outcome) && i + 1 < recipients.size()) {
             run.stopped = true;
             break;
         }

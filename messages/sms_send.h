@@ -57,9 +57,9 @@ struct SmsRun {
     bool stopped = false;  // "停止" ended the run before the end of the list
 };
 
-// Called after each recipient with the number done; returning false stops the run there
-// ("停止" takes effect after the current recipient).
-using SmsProgress = std::function<bool(int done)>;
+// Called after each recipient with the number done and how it went; returning false stops the
+// run there ("停止" takes effect after the current recipient).
+using SmsProgress = std::function<bool(int done, const RecipientOutcome& outcome)>;
 
 // Refused: an empty text ("请录入短信内容"), no recipients ("请先查询到要发送的会员"), a channel
 // that cannot be reached at the first message ("网络不通，请检查网络设置"; nothing logged). A

@@ -60,6 +60,7 @@ GsmModem::Reply GsmModem::exchange(const QByteArray& command, int stepMs, int st
     QEventLoop loop;
     QTimer step;
     step.setSingleShot(true);
+    step.setTimerType(Qt::PreciseTimer);
     connect(&step, &QTimer::timeout, &loop, &QEventLoop::quit);
     const auto stopOnReply = connect(this, &GsmModem::revMonitor, &loop, [&] {
         if (reply_ != Reply::None)

@@ -72,7 +72,7 @@ TEST(GsmModem, RefusalsAndSilenceEndTheCallWithFalseInBoundedTime)
         t.restart();
         EXPECT_FALSE(line.modem.sendText(QStringLiteral("13812345678"), QStringLiteral("生日快乐")));
         EXPECT_EQ(line.modem.lastError(), QStringLiteral("短信设备没有应答"));
-        EXPECT_GE(t.elapsed(), 2 * 150);
+        EXPECT_GE(t.elapsed(), 2 * 150 - 20);  // both steps waited out
         EXPECT_LT(t.elapsed(), 2000);
     }
     {

@@ -25,6 +25,7 @@ const std::map<int, const char*>& topicTable()
         {29, "会员帐目.htm"},        {30, "员工销售查询.htm"},          {31, "商品进销.htm"},
         {32, "积分兑换查询.htm"},    {33, "营业日报表.htm"},            {34, "月统计.htm"},
         {35, "帐套管理.htm"},        {36, "简介.htm"},                  {37, "账务核对.htm"},
+        {38, "会员提醒.htm"},        {39, "会员自动升级设置.htm"},
     };
     return table;
 }

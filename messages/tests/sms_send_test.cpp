@@ -106,7 +106,7 @@ TEST_P(SmsSend, EveryDeliveredSegmentIsLoggedAndAMemberWithoutMobileIsPassedOver
     RecordingChannel channel;
     channel.refuse << QStringLiteral("13800000001");
     QList<int> progress;
-    const auto r = sendToMembers(db(), session, input, recipients, channel, [&](int done) {
+    const auto r = sendToMembers(db(), session, input, recipients, channel, [&](int done, const RecipientOutcome&) {
         progress << done;
         return true;
     });
@@ -135,7 +135,7 @@ TEST_P(SmsSend, StopEndsTheRunAfterTheCurrentRecipientAndRefusalsChangeNothing)
 {
     const auto recipients = recipientsOf(db(), {QStringLiteral("001"), QStringLiteral("003")});
     RecordingChannel channel;
-    const auto stopped = sendToMembers(db(), session, input, recipients, channel, [](int) { return false; });
+    const auto stopped = sendToMembers(db(), session, input, recipients, channel, [](int, const RecipientOutcome&) { return false; });
     ASSERT_TRUE(stopped.ok);
     EXPECT_TRUE(stopped.value.stopped);
     EXPECT_EQ(stopped.value.recipients.size(), 1);
