@@ -1,5 +1,7 @@
 #include "gsm_modem.h"
 
+#include "utils/serialports.h"
+
 #include <QEventLoop>
 #include <QSerialPort>
 #include <QTimer>
@@ -180,6 +182,25 @@ void GsmModem::readAnnounced()
         if (deleteAfterRead_)
             tryTwice("AT+CMGD=" + at + "\r", QStringLiteral("AT+CMGD发送错误"));
     }
+}
+
+std::optional<FoundModem> probeModem(const QStringList& ports, const QList<int>& rates, const ModemTiming& timing,
+                                     const std::function<void(const QString& port, int baud)>& attempt)
+{
+    for (const QString& port : ports) {
+        const int n = comNumber(port);
+        if (n <= 0)
+            continue;
+        for (const int baud : rates) {
+            if (attempt)
+                attempt(port, baud);
+            GsmModem modem;
+            modem.setTiming(timing);
+            if (modem.open(comDevicePath(n), baud, port).ok && modem.initModem())
+                return FoundModem{port, baud};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace mc::sms

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QSerialPort;
 
 namespace mc::sms {
@@ -81,5 +84,14 @@ private:
     SubmitPdu lastPdu_;
     QString lastError_;
 };
+
+struct FoundModem {
+    QString port;  // "COM3"
+    int baud = 0;
+};
+// Looks for a modem that answers the set-up: each port in turn ("COM1" …, mapped to its device)
+// at each rate, `attempt` told of every try before it is made. The first that answers, or nothing.
+std::optional<FoundModem> probeModem(const QStringList& ports, const QList<int>& rates, const ModemTiming& timing,
+                                     const std::function<void(const QString& port, int baud)>& attempt = {});
 
 }  // namespace mc::sms

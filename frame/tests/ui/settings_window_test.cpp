@@ -1,6 +1,7 @@
 // The system-settings window, driven through its controls.
 
 #include "database.h"
+#include "fake_modem.h"
 #include "frmsysset.h"
 #include "globals.h"
 #include "modal_answer.h"
@@ -68,6 +69,21 @@ protected:
     std::optional<mctest::ScratchDatabase> set;
 };
 
+TEST_F(SettingsWindow, TheModemTestFindsTheModemOnTheChosenPort)
+{
+    mc::sms::FakeModem modem;
+    qputenv("TAVRIK_COM3", modem.devicePath().toLocal8Bit());
+    Tfrmsysset w;
+    child<QComboBox>(w, "smsport")->setCurrentText(QStringLiteral("com3"));
+    auto message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "smstest")->click();
+    qunsetenv("TAVRIK_COM3");
+    EXPECT_EQ(*message, QStringLiteral("监测到一个短信设备"));
+    EXPECT_EQ(child<QLineEdit>(w, "smssv")->text(), QStringLiteral("2400"));
+    EXPECT_EQ(child<QComboBox>(w, "smsport")->currentText(), QStringLiteral("com3"));
+    EXPECT_EQ(modem.commands().value(0), "ATE0");
+}
+
 TEST_F(SettingsWindow, OpensOnTheFirstPageWithTheDefaultsShown)
 {
     Tfrmsysset w;
@@ -85,7 +101,6 @@ TEST_F(SettingsWindow, OpensOnTheFirstPageWithTheDefaultsShown)
     EXPECT_TRUE(child<QCheckBox>(w, "xfdyxp")->isChecked());
     EXPECT_EQ(child<QLineEdit>(w, "loadmm")->text(), "**********");
     EXPECT_TRUE(child<QLineEdit>(w, "autobppath")->isReadOnly());
-    EXPECT_FALSE(child<QPushButton>(w, "smstest")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>(w, "sjtx")->isHidden());
     EXPECT_TRUE(child<QCheckBox>(w, "jfkfhck")->isHidden());
 
