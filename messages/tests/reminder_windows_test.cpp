@@ -75,6 +75,8 @@ void sendBirthdayGreeting(const QSqlDatabase& db)
     Tfrmsrtx reminder(db);
     reminder.show();
     ASSERT_EQ(reminder.listedMembers(), QStringList{"001"});
+    if (qEnvironmentVariableIsSet("MC_REMINDER_SHOT"))  // a picture of the window, for looking at
+        reminder.grab().save(qEnvironmentVariable("MC_REMINDER_SHOT"));
     auto boxes = std::make_shared<QStringList>();
     mctest::onNextModal<Tfrmsmssend>([boxes](Tfrmsmssend* sms) {
         EXPECT_EQ(sms->recipients(), QStringList{"001"});

@@ -46,6 +46,17 @@ TEST(SmsWindow, SendsThroughTheModemAndStopsAfterTheCurrentMember)
     auto* list = window.findChild<QTableWidget*>(QStringLiteral("recipients"));
     EXPECT_FALSE(stop->isVisible());
 
+    // MC_SMS_SHOT names a picture of the window taken in the middle of the run, for looking at.
+    auto* shot = new QTimer(&window);
+    shot->setInterval(1);
+    QObject::connect(shot, &QTimer::timeout, [&] {
+        if (window.running() && list->item(0, 3)->text().size() > 0) {
+            window.grab().save(qEnvironmentVariable("MC_SMS_SHOT"));
+            shot->stop();
+        }
+    });
+    if (qEnvironmentVariableIsSet("MC_SMS_SHOT"))
+        shot->start();
     auto boxes = mctest::answerMessageBoxes({QMessageBox::Ok, QMessageBox::Ok});
     send->click();
     EXPECT_EQ(*boxes, (QStringList{QStringLiteral("确认发送短信，将分为1段发送"), QStringLiteral("短信发送完成")}));
@@ -64,8 +75,6 @@ TEST(SmsWindow, SendsThroughTheModemAndStopsAfterTheCurrentMember)
     press->setInterval(1);
     QObject::connect(press, &QTimer::timeout, [&] {
         if (stop->isVisible() && window.running()) {
-            if (const QString shot = qEnvironmentVariable("MC_SMS_SHOT"); !shot.isEmpty())
-                window.grab().save(shot);
             stop->click();
             press->stop();
         }

@@ -102,7 +102,7 @@ ReminderWindow::ReminderWindow(QSqlDatabase db, Reminder kind, const char* objec
     layout->addLayout(top);
     layout->addWidget(view_, 1);
     layout->addLayout(buttons);
-    resize(900, 520);
+    resize(1000, 520);
 
     connect(exportButton, &QPushButton::clicked, this,
             [this] { view_->exportAsk(exportName_, exportName_, mc::operatorName); });

@@ -59,6 +59,7 @@ Tfrmsmssend::Tfrmsmssend(QSqlDatabase db, QWidget* parent)
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("smsnr"));
+    text_->setFixedHeight(110);
     company_ = readOnly(this, "dwname", mc::companyName);
     greetingOn_ = new QCheckBox(QStringLiteral("正文前加会员姓名"), this);
     greetingOn_->setObjectName(QStringLiteral("addname"));
@@ -153,7 +154,7 @@ Tfrmsmssend::Tfrmsmssend(QSqlDatabase db, QWidget* parent)
     layout->addWidget(progress_);
     layout->addLayout(buttons);
     layout->addWidget(status);
-    resize(760, 620);
+    resize(760, 660);
 
     connect(text_, &QPlainTextEdit::textChanged, this, &Tfrmsmssend::countChanged);
     connect(greetingOn_, &QCheckBox::toggled, this, &Tfrmsmssend::countChanged);
@@ -316,7 +317,7 @@ void Tfrmsmssend::sendClick()
     send_->setEnabled(false);
     pick_->setEnabled(false);
     stop_->show();
-    progress_->setRange(0, int(recipients_.size()) + 1);
+    progress_->setRange(0, int(recipients_.size()));
     progress_->setValue(0);
     progress_->show();
     for (int i = 0; i < list_->rowCount(); ++i)

@@ -64,6 +64,8 @@ TEST(AutosjWindow, AddsARuleThroughThePickersAndRefusesAMixedOne)
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("delete"))->isEnabled());
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("cardno"))->text(), QStringLiteral("普通储值卡"));
+    if (qEnvironmentVariableIsSet("MC_AUTOSJ_SHOT"))  // a picture of the window, for looking at
+        window.grab().save(qEnvironmentVariable("MC_AUTOSJ_SHOT"));
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ constexpr int helpContext = 39;
 
 const mc::ui::QueryColumns columns = {
     {"pid", QString(), QueryColumn::Kind::Text, false, true},
-    {"cardno", QStringLiteral("升级前卡类|卡类别号")},
-    {"cardname", QStringLiteral("升级前卡类|卡类名称")},
-    {"classname", QStringLiteral("升级前卡类|大类类型")},
-    {"sjhcardno", QStringLiteral("升级后卡类|卡类编号")},
-    {"sjhcardname", QStringLiteral("升级后卡类|卡类名称")},
-    {"sjhclassname", QStringLiteral("升级后卡类|卡大类")},
+    {"cardno", QStringLiteral("升级前卡类别号")},
+    {"cardname", QStringLiteral("升级前卡类名称")},
+    {"classname", QStringLiteral("升级前大类类型")},
+    {"sjhcardno", QStringLiteral("升级后卡类编号")},
+    {"sjhcardname", QStringLiteral("升级后卡类名称")},
+    {"sjhclassname", QStringLiteral("升级后卡大类")},
     {"sjjf", QStringLiteral("升级积分"), QueryColumn::Kind::Count},
     {"clearjf", QStringLiteral("升级后清空积分"), QueryColumn::Kind::Bool},
 };
@@ -100,7 +100,7 @@ Tfrmautosj::Tfrmautosj(QSqlDatabase db, QWidget* parent)
     layout->addWidget(view_, 1);
     layout->addLayout(form);
     layout->addLayout(buttons);
-    resize(820, 520);
+    resize(900, 520);
 
     connect(view_->grid()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!editing_)
