@@ -51,14 +51,18 @@ TEST(GsmModem, SetsUpAndSendsWhateverChunksTheRepliesComeIn)
 
 TEST(GsmModem, RefusalsAndSilenceEndTheCallWithFalseInBoundedTime)
 {
-    {
+    for (const auto mode : {FakeModem::Mode::RefuseSend, FakeModem::Mode::RefuseCmgs}) {
+        // "+CMS ERROR" after the message, or a plain "ERROR" instead of the prompt.
         Line line;
-        line.fake.setMode(FakeModem::Mode::RefuseSend);
+        line.fake.setMode(mode);
         ASSERT_TRUE(line.open());
         ASSERT_TRUE(line.modem.initModem());
         EXPECT_FALSE(line.modem.sendText(QStringLiteral("13812345678"), QStringLiteral("生日快乐")));
         EXPECT_EQ(line.modem.lastError(), QStringLiteral("短信设备拒绝发送"));
-        EXPECT_EQ(line.fake.pdus().size(), 1);
+        EXPECT_EQ(line.fake.pdus().size(), mode == FakeModem::Mode::RefuseSend ? 1 : 0);
+        // The modem is usable again for the next message.
+        line.fake.setMode(FakeModem::Mode::Normal);
+        EXPECT_TRUE(line.modem.sendText(QStringLiteral("13812345678"), QStringLiteral("生日快乐")));
     }
     {
         // Set-up: three tries of 100 ms for the first command, then give up.

@@ -135,8 +135,11 @@ void FakeModem::run()
             const qsizetype end = input_.indexOf('\r');
             if (end < 0)
                 break;
-            const QByteArray line = input_.left(end).trimmed();
+            QByteArray line = input_.left(end).trimmed();
             input_.remove(0, end + 1);
+            // Like a modem, look for "AT": a stray escape or noise before it is not a command.
+            if (const qsizetype at = line.toUpper().indexOf("AT"); at > 0)
+                line.remove(0, at);
             if (!line.isEmpty())
                 command(line);
         }
@@ -150,6 +153,10 @@ void FakeModem::command(const QByteArray& text)
         commands_ << text;
     }
     const QByteArray upper = text.toUpper();
+    if (upper.startsWith("AT+CMGS=") && mode_ == Mode::RefuseCmgs) {
+        reply("\r\nERROR\r\n");
+        return;
+    }
     if (upper.startsWith("AT+CMGS=")) {
         pendingLength_ = upper.mid(8).toInt();
         inMessage_ = true;

@@ -18,7 +18,8 @@ class FakeModem {
 public:
     enum class Mode {
         Normal,
-        RefuseSend,  // "ERROR" after the message
+        RefuseSend,  // "+CMS ERROR" after the message
+        RefuseCmgs,  // "ERROR" to AT+CMGS, no prompt
         Silent,      // reads everything, answers nothing
     };
 

@@ -2,7 +2,7 @@
 // hardware. Prints the device path, then one line "PDU <AT+CMGS length> <pdu>" per message it is
 // given, until it is stopped (Ctrl-C or SIGTERM).
 //
-//     membercard-fake-modem [--refuse | --silent] [--byte-by-byte]
+//     membercard-fake-modem [--refuse | --refuse-cmgs | --silent] [--byte-by-byte]
 
 #include "fake_modem.h"
 
@@ -27,12 +27,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--refuse"))
             modem.setMode(mc::sms::FakeModem::Mode::RefuseSend);
+        else if (!std::strcmp(argv[i], "--refuse-cmgs"))
+            modem.setMode(mc::sms::FakeModem::Mode::RefuseCmgs);
         else if (!std::strcmp(argv[i], "--silent"))
             modem.setMode(mc::sms::FakeModem::Mode::Silent);
         else if (!std::strcmp(argv[i], "--byte-by-byte"))
             modem.setByteByByte(true);
         else {
-            std::fprintf(stderr, "usage: membercard-fake-modem [--refuse | --silent] [--byte-by-byte]\n");
+            std::fprintf(stderr, "usage: membercard-fake-modem [--refuse | --refuse-cmgs | --silent] [--byte-by-byte]\n");
             return 2;
         }
     }
