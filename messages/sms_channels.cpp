@@ -93,6 +93,12 @@ SmsChannel::Outcome GatewayChannel::send(const QString& mobile, const QString& t
     return code == 0 ? Outcome::Sent : code == 2 ? Outcome::Unreachable : Outcome::Refused;
 }
 
+QStringList gatewayNames()
+{
+    const auto lib = GatewayChannel::load(readSmsSettings().library, syssetPath());
+    return lib ? lib.value->gateways() : QStringList();
+}
+
 SmsSettings readSmsSettings()
 {
     const QString section = QStringLiteral("smsset");

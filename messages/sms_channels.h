@@ -56,6 +56,9 @@ struct SmsSettings {
 };
 SmsSettings readSmsSettings();
 
+// The gateways the library of the settings offers; empty when it cannot be loaded.
+QStringList gatewayNames();
+
 // The window's message for a gateway result code.
 QString gatewayMessage(int code);
 

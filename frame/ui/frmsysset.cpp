@@ -4,6 +4,7 @@
 #include "dialog_layout.h"
 #include "help_ui.h"
 #include "gsm_modem.h"
+#include "sms_channels.h"
 #include "key_filters.h"
 #include "settings_table.h"
 #include "utils/serialports.h"
@@ -246,7 +247,7 @@ QWidget* Tfrmsysset::messagePage()
     auto* webGroup = new QGroupBox(QStringLiteral("网站发送设置"), page);
     webGroup->setObjectName(QStringLiteral("webGroup"));
     auto* wf = new QFormLayout(webGroup);
-    wf->addRow(QStringLiteral("选择网关"), list("smswg", {}));
+    wf->addRow(QStringLiteral("选择网关"), list("smswg", mc::messages::gatewayNames()));
     wf->addRow(QStringLiteral("登录账号"), edit("loadzh"));
     QLineEdit* password = edit("loadmm");
     password->setEchoMode(QLineEdit::Password);

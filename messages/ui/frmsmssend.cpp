@@ -88,8 +88,7 @@ Tfrmsmssend::Tfrmsmssend(QSqlDatabase db, QWidget* parent)
     port_ = readOnly(channel, "smsport", settings.port);
     if (settings.web) {
         // The list comes from the gateway library; without it the setting alone is shown.
-        if (const auto lib = GatewayChannel::load(settings.library, mc::syssetPath()))
-            gateway_->addItems(lib.value->gateways());
+        gateway_->addItems(gatewayNames());
         if (gateway_->findText(settings.gateway) < 0 && !settings.gateway.isEmpty())
             gateway_->addItem(settings.gateway);
         gateway_->setCurrentText(settings.gateway);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,20 @@ TEST_F(SettingsWindow, TheModemTestFindsTheModemOnTheChosenPort)
     EXPECT_EQ(child<QLineEdit>(w, "smssv")->text(), QStringLiteral("2400"));
     EXPECT_EQ(child<QComboBox>(w, "smsport")->currentText(), QStringLiteral("com3"));
     EXPECT_EQ(modem.commands().value(0), "ATE0");
+}
+
+TEST_F(SettingsWindow, TheGatewayListComesFromTheGatewayLibrary)
+{
+    QSettings ini(mc::syssetPath(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("smsgateway/count"), 2);
+    ini.setValue(QStringLiteral("smsgateway/name1"), QStringLiteral("甲网关"));
+    ini.setValue(QStringLiteral("smsgateway/name2"), QStringLiteral("乙网关"));
+    ini.sync();
+    mc::writestr(QStringLiteral("smsset"), QStringLiteral("smsdll"), QStringLiteral(MC_SMS_GATEWAY_LIBRARY));
+    Tfrmsysset w;
+    auto* gateways = child<QComboBox>(w, "smswg");
+    ASSERT_EQ(gateways->count(), 2);
+    EXPECT_EQ(gateways->itemText(1), QStringLiteral("乙网关"));
 }
 
 TEST_F(SettingsWindow, OpensOnTheFirstPageWithTheDefaultsShown)
