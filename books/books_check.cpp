@@ -89,7 +89,12 @@ qint64 rowsToRead(const QSqlDatabase& db)
     for (const QString& from :
          {settledJournal, QStringLiteral("from membercurlist"), QStringLiteral("from memberjf"),
           QStringLiteral("from gszh"), QStringLiteral("from actormoney"), QStringLiteral("from xssp"),
-          QStringLiteral("from kccl")})
+          QStringLiteral("from kccl"),
+          // read again by the check of voids
+          QStringLiteral("from memberxx where zmfs = '消费' and issk = true and xfdh <> ''"),
+          QStringLiteral("from kccl where czsm in ('销售', '销售作废') and xfdh <> ''"),
+          QStringLiteral("from memberjf where jffs in ('消费积分', '消费作废') and xfdh <> ''"),
+          QStringLiteral("from actormoney where sfkxm = '消费作废'")})
         total += db::scalar(db, QStringLiteral("select count(*) ") + from).toLongLong();
     return total;
 }
@@ -205,6 +210,57 @@ void checkStock(Reader& reader, BooksReport& report)
                 });
 }
 
+// A void takes back what its voucher moved, and nothing else: per voucher, its stock and points
+// rows net out when it is voided and carry no reversal while it stands; per member, the ledger's
+// reversals are the amounts of the voided vouchers paid into an account.
+void checkVoids(Reader& reader, BooksReport& report)
+{
+    QHash<QString, bool> voided;  // consumption vouchers by number: voided or not
+    QHash<QString, Money> paidBack;  // per member: voided vouchers paid into an account
+    reader.each(QStringLiteral("select xfdh, iszf, memberno, jkfs, xfje from memberxx "
+                               "where zmfs = '消费' and issk = true and xfdh <> ''"),
+                [&](const QSqlQuery& q) {
+                    const bool isVoided = q.value(1).toBool();
+                    voided.insert(q.value(0).toString(), isVoided);
+                    if (isVoided && q.value(3).toString() != QStringLiteral("卡内扣除"))
+                        paidBack[q.value(2).toString()] += money(q, 4);
+                });
+    const auto pairUp = [&](const QString& sql, const QString& saleKind, const QString& what) {
+        QHash<QString, VoidPair> pairs;
+        reader.each(sql, [&](const QSqlQuery& q) {
+            VoidPair& p = pairs[q.value(0).toString()];
+            (q.value(1).toString() == saleKind ? p.sold : p.reversed) += money(q, 2);
+        });
+        for (const QString& xfdh : sortedKeys(pairs)) {
+            const auto state = voided.constFind(xfdh);
+            if (state == voided.constEnd())
+                continue;
+            const VoidPair& p = pairs[xfdh];
+            if (!p.left(*state).isZero())
+                report.broken << (*state ? QStringLiteral("作废单据 %1：%2 %3，作废冲回 %4")
+                                               .arg(xfdh, what, count(p.sold), count(p.reversed))
+                                         : QStringLiteral("单据 %1 没有作废，却有%2的作废冲回 %3")
+                                               .arg(xfdh, what, count(p.reversed)));
+        }
+    };
+    pairUp(QStringLiteral("select xfdh, czsm, xssl from kccl where czsm in ('销售', '销售作废') and xfdh <> ''"),
+           saleMovement, QStringLiteral("销售数量"));
+    pairUp(QStringLiteral("select xfdh, jffs, hdjf from memberjf where jffs in ('消费积分', '消费作废') and xfdh <> ''"),
+           salePoints, QStringLiteral("获得积分"));
+
+    QHash<QString, Money> ledgerBack;
+    reader.each(QStringLiteral("select memberno, skje from actormoney where sfkxm = '消费作废'"),
+                [&](const QSqlQuery& q) { ledgerBack[q.value(0).toString()] -= money(q, 1); });
+    for (const QString& memberno : sortedKeys(paidBack))
+        ledgerBack[memberno];
+    for (const QString& memberno : sortedKeys(ledgerBack)) {
+        const Money expected = paidBack.value(memberno);
+        if (ledgerBack[memberno] != expected)
+            report.broken << QStringLiteral("会员 %1：作废单据的收款合计为 %2，操作员账目冲回合计为 %3")
+                                 .arg(memberno, figure(expected), figure(ledgerBack[memberno]));
+    }
+}
+
 void checkDocumentNumbers(const QSqlDatabase& db, BooksReport& report)
 {
     // Consumption vouchers and points-exchange documents.
@@ -230,6 +286,7 @@ BooksReport checkBooks(const QSqlDatabase& db, const Progress& progress)
     checkMembers(reader, report);
     checkAccounts(reader, report);
     checkStock(reader, report);
+    checkVoids(reader, report);
     checkDocumentNumbers(db, report);
     report.checked.rowsRead = int(reader.done());
     reader.finish();

@@ -38,6 +38,14 @@ const QHash<QString, Rule>& rules()
                  f.money -= r.xfje;
              consumeCredit(f, r);
          }},
+        // Top-up: the amount credited (the amount paid times the class's multiplier).
+        {QStringLiteral("存款"), [](MemberFigures& f, const JournalRow& r) { f.money += r.ckje; }},
+        // Withdrawal: the amount paid out.
+        {QStringLiteral("会员取款"), [](MemberFigures& f, const JournalRow& r) { f.money -= r.xfje; }},
+        // Count-card renewal: the uses added, negative when a class without uses empties the card.
+        {QStringLiteral("计次续卡"), [](MemberFigures& f, const JournalRow& r) { f.uses += r.ckje; }},
+        // Cancellation: the retired row keeps no balance, uses or credit; the refund is the ledger's.
+        {QStringLiteral("注销"), [](MemberFigures& f, const JournalRow&) { f = MemberFigures{}; }},
     };
     return table;
 }

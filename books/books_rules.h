@@ -37,4 +37,23 @@ inline Money accountMoved(Money skje, Money zcje) { return skje - zcje; }
 // fills the quantity column of its direction (a voided sale a negative xssl).
 inline Money stockMoved(Money jhsl, Money thsl, Money xssl) { return jhsl - thsl - xssl; }
 
+// A voided consumption voucher leaves the member's journal, and its own reversing rows take
+// back what its sale moved elsewhere: "销售作废" stock movements the "销售" ones of the same
+// voucher (`kccl.xfdh`), a "消费作废" points row the points its "消费积分" row gave (`memberjf.xfdh`,
+// by `hdjf`), and a "消费作废" ledger row what it paid into an account. Over one voucher's rows
+// the sale and its reversal come to nothing when the voucher is voided, and a voucher that stands
+// has no reversing row at all.
+// The kinds of the sale's own rows; the rows of the other kind in each pair are the reversal.
+inline const QString saleMovement = QStringLiteral("销售");
+inline const QString salePoints = QStringLiteral("消费积分");
+
+// What one voucher's rows of a kind and its reversal add up to.
+struct VoidPair {
+    Money sold;      // the sale's rows
+    Money reversed;  // the void's rows
+    // The figure that must come to nothing: voided, sale and reversal cancel; standing, there is
+    // no reversal.
+    Money left(bool voided) const { return voided ? sold + reversed : reversed; }
+};
+
 }  // namespace mc::books

@@ -9,6 +9,7 @@
 #include "frame_windows.h"
 #include "frmmain.h"
 #include "frmxf.h"
+#include "frmxfcx.h"
 #include "frmuserload.h"
 #include "globals.h"
 #include "members_windows.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     mc::members::registerWindows();
     mc::sales::registerWindows();
     mc::sales::registerCheckoutWindow();
+    mc::sales::registerVoucherWindows();
     mc::books::registerWindows();
     mc::messages::registerWindows();
 

@@ -108,8 +108,9 @@ TEST_P(Books, ProgressRunsFromNothingToEverything)
     ASSERT_GE(seen.size(), 2);
     EXPECT_EQ(seen.first().first, 0);
     EXPECT_EQ(seen.last().first, seen.last().second);
-    // memberxx (settled, not voided) 9, membercurlist 4, memberjf 3, gszh 2, actormoney 3, xssp 2, kccl 5
-    EXPECT_EQ(seen.last().second, 28);
+    // memberxx (settled, not voided) 9, membercurlist 4, memberjf 3, gszh 2, actormoney 3, xssp 2, kccl 5,
+    // and for the check of voids the consumption vouchers with their sales movements and points rows 6
+    EXPECT_EQ(seen.last().second, 34);
 }
 
 struct Tamper {
@@ -153,8 +154,8 @@ TEST_P(TamperedBooks, EachBrokenRuleIsReportedWithBothFigures)
          {"会员 0001 张三：积分为 110，积分记录合计为 130", "积分记录中有会员编号 0099 的积分合计 -20，但没有这个会员"}},
         {"a kind without a rule",
          "insert into memberxx(memberid, memberno, zmfs, ckje, issk, iszf) "
-         "select memberid, memberno, '存款', 10, issk, iszf from memberxx where zmfs = '计次开户'",
-         {"会员帐目中有 1 行的操作类别“存款”没有核对规则"}},
+         "select memberid, memberno, '手工调整', 10, issk, iszf from memberxx where zmfs = '计次开户'",
+         {"会员帐目中有 1 行的操作类别“手工调整”没有核对规则"}},
     };
     for (const Tamper& c : cases) {
         mc::db::Transaction undo(db());

@@ -304,4 +304,80 @@ TEST_F(Cli, ABrokenDatabaseExitsWithThree)
     EXPECT_TRUE(r.json["message"].toString().startsWith("出现错误，无法保存\n")) << r.json["message"].toString().toStdString();
 }
 
+TEST_F(Cli, FindsCorrectsAndVoidsAVoucher)
+{
+    // 陈静's sale on a day after the demonstration vouchers, found by her number typed short,
+    // corrected and voided.
+    const QString day = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    const QString days = R"("from": ")" + day + R"(", "to": ")" + day + R"(")";
+    const Outcome sold = as(admin, {"--now", day + " 10:00:00", "checkout",
+                                    R"({"card": "100001", "lines": [{"spno": "001001", "spnum": 2}]})"});
+    ASSERT_EQ(sold.exit, 0) << sold.json["message"].toString().toStdString();
+    const QString xfdh = sold.json["xfdh"].toString();
+    const Outcome found = as(admin, {"vouchers", "{" + days + R"(, "memberno": "1"})"});
+    ASSERT_EQ(found.exit, 0);
+    const QJsonArray vouchers = found.json["vouchers"].toArray();
+    ASSERT_EQ(vouchers.size(), 1);
+    EXPECT_EQ(vouchers[0]["xfdh"].toString(), xfdh);
+    const QJsonArray lines = vouchers[0]["lines"].toArray();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0]["spnum"].toInt(), 2);
+
+    const QString line = QString::number(lines[0]["pid"].toInt());
+    EXPECT_EQ(as(admin, {"correct-voucher", R"({"xfdh": ")" + xfdh + R"(", "lines": [{"pid": )" + line +
+                                                R"(, "ygtc": 1.5}]})"}).exit, 0);
+    const Outcome wrongKey = as(admin, {"correct-voucher", R"({"xfdh": ")" + xfdh + R"(", "spnum": 3})"});
+    EXPECT_EQ(wrongKey.exit, 2);
+
+    const Outcome voided = as(admin, {"void", R"({"xfdh": ")" + xfdh + R"("})"});
+    ASSERT_EQ(voided.exit, 0) << voided.json["message"].toString().toStdString();
+    EXPECT_DOUBLE_EQ(voided.json["curmoney"].toDouble(), sold.json["curmoney"].toDouble() + sold.json["xfje"].toDouble());
+    const Outcome again = as(admin, {"void", R"({"xfdh": ")" + xfdh + R"("})"});
+    EXPECT_EQ(again.exit, 1);
+    EXPECT_EQ(again.json["message"].toString(), "该单据已经作废，无法再次作废");
+    EXPECT_TRUE(as(admin, {"vouchers", "{" + days + "}"}).json["vouchers"].toArray().isEmpty());
+    EXPECT_EQ(as(admin, {"check-books"}).exit, 0);
+}
+
 }  // namespace
+
+TEST_F(Cli, ManagesMembersOfTheDemonstrationSet)
+{
+    const auto numbers = [](const Outcome& r) {
+        QStringList out;
+        for (const QJsonValue& row : r.json["rows"].toArray())
+            out << row["memberno"].toString();
+        return out;
+    };
+    // The number is padded; a hostile value matches nothing and changes nothing.
+    EXPECT_EQ(numbers(as(admin, {"members", R"({"memberno": "2"})"})), QStringList{"00000002"});
+    const Outcome hostile = as(admin, {"members", R"({"conditions": [{"column": "membername", "op": "=",
+        "value": "x' or 1=1 --"}]})"});
+    EXPECT_EQ(hostile.exit, 0);
+    EXPECT_EQ(hostile.json["count"].toInt(), 0);
+    const Outcome rich = as(admin, {"members", R"({"conditions": [{"column": "curmoney", "op": ">=", "value": "300"},
+        {"column": "curcs", "op": ">", "value": "0", "join": "or"}]})"});
+    EXPECT_GE(rich.json["count"].toInt(), 2);
+    const Outcome unknown = as(admin, {"members", R"({"conditions": [{"column": "memberpwd", "op": "=", "value": "1"}]})"});
+    EXPECT_EQ(unknown.exit, 1);
+    EXPECT_EQ(unknown.json["message"].toString(), "无法按该字段查询: memberpwd");
+    EXPECT_EQ(as(admin, {"members", R"({"conditions": [{"column": "memberno"}]})"}).exit, 2);
+
+    const Outcome lost = as(admin, {"report-loss", R"({"card": "100002"})"});
+    EXPECT_EQ(lost.exit, 0);
+    EXPECT_EQ(lost.json["cardstatus"].toString(), "挂失");
+    EXPECT_EQ(as(admin, {"report-loss", R"({"memberno": "2"})"}).json["message"].toString(), "该会员已经挂失!");
+    EXPECT_EQ(numbers(as(admin, {"members", R"({"conditions": [{"column": "cardstatus", "op": "=", "value": "挂失"}]})"})),
+              QStringList{"00000002"});
+    EXPECT_EQ(as(admin, {"restore", R"({"memberno": "00000002"})"}).json["cardstatus"].toString(), "正常");
+
+    const Outcome edited = as(admin, {"edit-member", R"({"memberno": "3", "membername": "赵六", "movetel": "139"})"});
+    EXPECT_EQ(edited.exit, 0);
+    EXPECT_EQ(edited.json["membername"].toString(), "赵六");
+    EXPECT_EQ(edited.json["memberpym"].toString(), "ZHAOLIU");
+    EXPECT_EQ(edited.json["movetel"].toString(), "139");
+    EXPECT_EQ(as(admin, {"edit-member", R"({"memberno": "3", "membername": ""})"}).json["message"].toString(),
+              "姓名必须录入");
+    EXPECT_EQ(as(cashier, {"report-loss", R"({"memberno": "3"})"}).json["message"].toString(), "没有使用该功能的权限");
+    EXPECT_EQ(as(admin, {"check-books"}).exit, 0);
+}

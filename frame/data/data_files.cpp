@@ -2,6 +2,7 @@
 
 #include "create.h"
 #include "database.h"
+#include "member_display_fields.h"
 #include "password_hash.h"
 #include "sqlite_file.h"
 #include "table.h"
@@ -79,6 +80,7 @@ void addTemplateRows(const QSqlDatabase& db)
            {QStringLiteral("0000"), QStringLiteral("0000"), QStringLiteral("散客"),
             QStringLiteral("SANKE"), QStringLiteral("0000"), QStringLiteral("正常"), now, now, now,
             now});
+    db::addBuiltInMemberFields(db);
 }
 
 DemoFiller& demoFiller()

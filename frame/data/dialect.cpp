@@ -30,6 +30,13 @@ QString Dialect::monthOf(const QString& column) const
                : QStringLiteral("cast(substr(%1, 6, 2) as integer)").arg(column);
 }
 
+QString Dialect::dayOf(const QString& column) const
+{
+    return engine_ == Engine::Postgres
+               ? QStringLiteral("cast(extract(day from %1) as integer)").arg(column)
+               : QStringLiteral("cast(substr(%1, 9, 2) as integer)").arg(column);
+}
+
 QString Dialect::limit(int rows) const
 {
     return QStringLiteral(" limit %1").arg(rows);
@@ -49,7 +56,9 @@ QString Dialect::containsCondition(const QString& column) const
                : QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(column);
 }
 
-QString Dialect::likePattern(const QString& text)
+namespace {
+
+QString escapedForLike(const QString& text)
 {
     QString escaped;
     for (QChar c : text) {
@@ -57,7 +66,19 @@ QString Dialect::likePattern(const QString& text)
             escaped += u'\\';
         escaped += c;
     }
-    return u'%' + escaped + u'%';
+    return escaped;
+}
+
+}  // namespace
+
+QString Dialect::likePattern(const QString& text)
+{
+    return u'%' + escapedForLike(text) + u'%';
+}
+
+QString Dialect::prefixPattern(const QString& text)
+{
+    return escapedForLike(text) + u'%';
 }
 
 }  // namespace mc::db

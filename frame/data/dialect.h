@@ -19,6 +19,8 @@ public:
     // Year and month as whole numbers.
     QString yearOf(const QString& column) const;
     QString monthOf(const QString& column) const;
+    // The day of the month as a whole number.
+    QString dayOf(const QString& column) const;
     // " limit n" appended to a select.
     QString limit(int rows) const;
     QString boolean(bool value) const;
@@ -26,6 +28,8 @@ public:
     QString containsCondition(const QString& column) const;
     // A pattern that matches `text` anywhere, with % _ and the escape character taken literally.
     static QString likePattern(const QString& text);
+    // The same for a pattern that matches what starts with `text`.
+    static QString prefixPattern(const QString& text);
 
 private:
     schema::Engine engine_;

@@ -3,6 +3,7 @@
 #include "data_files.h"
 #include "database.h"
 #include "globals.h"
+#include "member_display_fields.h"
 #include "password_hash.h"
 #include "sqlite_file.h"
 #include "transaction.h"
@@ -102,6 +103,12 @@ Done connectdb(const AccountSet& set)
         // than the one the list shows.
         db::closeConnection(db::accountConnection);
         return Done::failure(e.message());
+    }
+    try {
+        // Sets made before the built-in member columns had display rows get them now.
+        db::addBuiltInMemberFields(QSqlDatabase::database(db::accountConnection, false));
+    } catch (const db::DbError&) {
+        // A set that cannot take them (read-only, say) still opens; its grids show the columns it has.
     }
     return Done::success();
 }

@@ -135,6 +135,13 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
         return v;
     case Qt::TextAlignmentRole:
         return isNumber(c.kind) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        const QColor colour = rowColour_ ? rowColour_(rows_[index.row()].record) : QColor();
+        if (!colour.isValid())
+            return {};
+        return role == Qt::BackgroundRole ? QVariant(colour) : QVariant(QColor(Qt::black));
+    }
     case Qt::DisplayRole:
     case ExportRole:
         break;

@@ -28,6 +28,7 @@
 #include "utils/money.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -66,6 +67,9 @@ public:
 
     void load(QSqlQuery query);
     const QueryColumns& columns() const { return columns_; }
+    // The background of each row from its statement's values (text stays black); an invalid
+    // colour leaves the row as the grid paints it.
+    void setRowColour(std::function<QColor(const QSqlRecord&)> colour) { rowColour_ = std::move(colour); }
     // The position of a described column; −1 when it is not described.
     int columnOf(const QString& name) const;
     // The value of `name` in `row`: a described column, or any column of the statement.
@@ -93,6 +97,7 @@ private:
 
     QueryColumns columns_;
     QList<Row> rows_;
+    std::function<QColor(const QSqlRecord&)> rowColour_;
 };
 
 // Title clicks sort the rows by the values, not by the shown text.

@@ -2,7 +2,9 @@
 
 #include "database.h"
 #include "frmcardclass.h"
+#include "frmmembergl.h"
 #include "frmmemberreg.h"
+#include "member_operation_registration.h"
 #include "window_registry.h"
 
 namespace mc::members {
@@ -15,6 +17,10 @@ void registerWindows()
     registerWindow(QStringLiteral("N8"), WindowEntry::Kind::Modal, [](QWidget* parent) -> QWidget* {
         return new Tfrmmemberreg(QSqlDatabase::database(db::accountConnection), parent);
     });
+    registerWindow(QStringLiteral("N9"), WindowEntry::Kind::Child, [](QWidget* parent) -> QWidget* {
+        return new Tfrmmembergl(QSqlDatabase::database(db::accountConnection), parent);
+    });
+    registerMemberOperationWindows();
 }
 
 }  // namespace mc::members

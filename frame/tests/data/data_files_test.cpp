@@ -2,6 +2,7 @@
 
 #include "data_files.h"
 #include "database.h"
+#include "member_display_fields.h"
 #include "password_hash.h"
 #include "qt_print.h"
 
@@ -99,6 +100,23 @@ TEST_F(DataFolder, TemplateHoldsTheBuiltInRows)
     // Nothing that would need journals to agree with it.
     EXPECT_EQ(scalar(db, "select count(*) from memberxx").toInt(), 0);
     EXPECT_EQ(scalar(db, "select count(*) from actormoney").toInt(), 0);
+}
+
+TEST_F(DataFolder, BuiltInMemberColumnsHaveDisplayRowsThatKeepTheShopsSettings)
+{
+    mc::buildTemplate(app() + "modal.cdd");
+    QSqlDatabase db = mc::db::openSqlite("check", app() + "modal.cdd");
+    const int builtIns = scalar(db, "select count(*) from selffields where sysfield = ?", {true}).toInt();
+    EXPECT_GT(builtIns, 20);
+    EXPECT_EQ(scalar(db, "select display from selffields where fieldname = 'curmoney'").toString(), QStringLiteral("余额"));
+    // A set made before the rows existed gets the missing ones; what the shop set stays.
+    exec(db, "update selffields set isxs = ?, xswidth = 90 where fieldname = 'memberno'", {false});
+    exec(db, "delete from selffields where fieldname = 'sfzh'");
+    mc::db::addBuiltInMemberFields(db);
+    mc::db::addBuiltInMemberFields(db);
+    EXPECT_EQ(scalar(db, "select count(*) from selffields where sysfield = ?", {true}).toInt(), builtIns);
+    EXPECT_FALSE(scalar(db, "select isxs from selffields where fieldname = 'memberno'").toBool());
+    EXPECT_EQ(scalar(db, "select xswidth from selffields where fieldname = 'memberno'").toInt(), 90);
 }
 
 TEST_F(DataFolder, DemoSetHasEveryCardKindAndConsistentStock)

@@ -5,6 +5,9 @@
 #include "app_locale.h"
 #include "data_files.h"
 #include "database.h"
+#include "demo_data.h"
+#include "frmmemberedit.h"
+#include "frmmemberzhcx.h"
 #include "frame_windows.h"
 #include "frmmain.h"
 #include "frmuserload.h"
@@ -84,6 +87,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir data;
     mc::appPath = data.path() + u'/';
+    mc::demo::installDemoFiller();
     mc::populateDataFolder(mc::appPath);
     mc::db::openSqlite(mc::db::catalogueConnection, mc::catalogueFile(mc::appPath));
     mc::db::openSqlite(mc::db::accountConnection, mc::accountSetFile(mc::appPath, mc::demoSetName));
@@ -160,6 +164,22 @@ int main(int argc, char** argv)
     members.show();
     shoot("14-member-picker");
     members.close();
+
+    // 会员管理 listing the demonstration members, with its combined query and edit window.
+    main.action(QStringLiteral("N9"))->trigger();
+    if (auto* gl = main.findChild<QWidget*>(QStringLiteral("frmmembergl"))) {
+        gl->findChild<QPushButton*>(QStringLiteral("queryButton"))->click();
+        shoot("16-member-management");
+        const QSqlDatabase db = QSqlDatabase::database(mc::db::accountConnection);
+        Tfrmmemberzhcx combined(db, gl);
+        combined.show();
+        shoot("17-combined-query");
+        combined.close();
+        Tfrmmemberedit edit(db, mc::db::scalar(db, QStringLiteral("select pid from membercurlist where memberno = '00000001'")).toLongLong(), gl);
+        edit.show();
+        shoot("18-member-edit");
+        edit.close();
+    }
 
     // Qt's own buttons, which read in Chinese once its translations are loaded.
     QMessageBox question(QMessageBox::Question, QStringLiteral("澄岚会员卡管理软件"),

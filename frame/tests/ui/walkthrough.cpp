@@ -385,6 +385,17 @@ int main(int argc, char** argv)
                    showReceipt(script, readReceipt(saleReceipt), QStringLiteral("15-checkout-receipt"));
                });
 
+    // ---- 会员管理 -------------------------------------------------------------------------
+    script.add(QStringLiteral("open 会员管理 from the menu"), [] { return QApplication::activeModalWidget() == nullptr; },
+               [&] { main.action(QStringLiteral("N9"))->trigger(); });
+    script.add(QStringLiteral("list every member"), [&] { return main.findChild<QWidget*>("frmmembergl") != nullptr; },
+               [&] {
+                   QWidget* gl = main.findChild<QWidget*>("frmmembergl");
+                   QTest::mouseClick(child<QPushButton>(gl, "queryButton"), Qt::LeftButton);
+                   script.wait(200);
+                   script.shoot(QStringLiteral("16-member-management"));
+               });
+
     const bool walked = script.run(60000);
 
     // ---- the figures ----------------------------------------------------------------------
