@@ -7,7 +7,6 @@
 #include "frmsmssend.h"
 #include "globals.h"
 #include "http_stub.h"
-#include "messages_windows.h"
 #include "modal_steps.h"
 #include "query_kit.h"
 #include "reminder_lists.h"
@@ -95,9 +94,6 @@ class BirthdayGreeting : public testing::Test {
 protected:
     void SetUp() override
     {
-        mc::messages::registerWindows();
-        // The registered windows open on the account set's connection.
-        account = scratch.connect(mc::db::accountConnection);
         mc::appPath = dir.path() + QLatin1Char('/');
         mc::companyName = QStringLiteral("美美美容");
         const QString today = QDate::currentDate().toString(QStringLiteral("1990-MM-dd 00:00:00"));
@@ -109,7 +105,6 @@ protected:
     const QString expected = QStringLiteral("尊敬的张三先生祝您生日快乐！  美美美容");
     QTemporaryDir dir;
     mctest::ScratchDatabase scratch{mctest::Engine::Sqlite};
-    QSqlDatabase account;
 };
 
 TEST_F(BirthdayGreeting, ThroughTheModemTheRecordedPduDecodesBack)

@@ -1,11 +1,11 @@
 #include "frmreminders.h"
 
 #include "database.h"
+#include "frmsmssend.h"
 #include "globals.h"
 #include "query_kit.h"
 #include "reminder_lists.h"
 #include "session.h"
-#include "sms_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +21,7 @@ using Kind = QueryColumn::Kind;
 
 namespace {
 
-constexpr int helpContext = 38;
+constexpr int helpContext = 80;
 
 QueryColumns columnsOf(Reminder kind, const QDateTime& now)
 {
@@ -106,10 +106,7 @@ ReminderWindow::ReminderWindow(QSqlDatabase db, Reminder kind, const char* objec
 
     connect(exportButton, &QPushButton::clicked, this,
             [this] { view_->exportAsk(exportName_, exportName_, mc::operatorName); });
-    connect(sms, &QPushButton::clicked, this, [this] {
-        if (!mc::openSmsWindow(this, listedMembers()))
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("此功能尚未提供"));
-    });
+    connect(sms, &QPushButton::clicked, this, [this] { mc::messages::openSmsWindow(db_, this, listedMembers()); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     query();
 }

@@ -342,3 +342,14 @@ void Tfrmsmssend::sendClick()
     if (!birthday_ || !r.ok)
         mc::ui::showResult(this, r.ok, r.message, r.field);
 }
+
+void mc::messages::openSmsWindow(QSqlDatabase db, QWidget* parent, const QStringList& memberNos)
+{
+    if (memberNos.isEmpty()) {
+        mc::ui::showResult(parent, false, QStringLiteral("请先查询到要发送的会员"), {});
+        return;
+    }
+    Tfrmsmssend window(std::move(db), parent);
+    window.setRecipients(memberNos);
+    window.exec();
+}

@@ -66,3 +66,11 @@ private:
     QPushButton* close_;
     QLabel* count_;
 };
+
+namespace mc::messages {
+
+// Opens 短信发送内容 modally with these members as recipients; "请先查询到要发送的会员" when there
+// are none.
+void openSmsWindow(QSqlDatabase db, QWidget* parent, const QStringList& memberNos);
+
+}  // namespace mc::messages

@@ -2,10 +2,10 @@
 
 #include "database.h"
 #include "frmautosj.h"
+#include "frmmembergl.h"
 #include "frmreminders.h"
 #include "frmsmssend.h"
 #include "reminder_windows.h"
-#include "sms_window.h"
 #include "window_registry.h"
 
 namespace mc::messages {
@@ -29,11 +29,9 @@ void registerReminder(Reminder reminder, const char* menuName)
 
 void registerWindows()
 {
-    registerSmsWindow([](QWidget* parent, const QStringList& memberNos) {
-        Tfrmsmssend window(accountDb(), parent);
-        window.setRecipients(memberNos);
-        window.exec();
-    });
+    // 发送短信 of member management, with the members it lists.
+    members::registerSmsWindow(
+        [](QWidget* parent, const QStringList& memberNos) { openSmsWindow(accountDb(), parent, memberNos); });
     // The start-up birthday greeting: sent at once to the members born today.
     registerReminderWindow(Reminder::BirthdaySms, [](QWidget* parent, const QStringList& memberNos) -> QDialog* {
         auto* window = new Tfrmsmssend(accountDb(), parent);

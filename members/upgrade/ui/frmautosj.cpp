@@ -19,7 +19,7 @@ using mc::ui::QueryColumn;
 
 namespace {
 
-constexpr int helpContext = 39;
+constexpr int helpContext = 81;
 
 const mc::ui::QueryColumns columns = {
     {"pid", QString(), QueryColumn::Kind::Text, false, true},
