@@ -28,13 +28,13 @@ QString ordered(const QString& condition)
 
 // Birthdays are compared by month and day, so a window that runs over the turn of the year
 // (30 December with 7 days finds 3 January) wraps round instead of ending at 31 December.
-QStringList birthdays(const QSqlDatabase& db, const db::Dialect& d, int days, const QDate& today)
+ReminderCondition birthdays(const db::Dialect& d, int days, const QDate& today)
 {
     const QString md = d.monthDayText(QStringLiteral("membercurlist.birthday"));
     if (days < 0)
-        return {};
+        return {QStringLiteral("1 = 0"), {}};
     if (2 * days + 1 >= 366)
-        return numbers(db::exec(db, ordered(QStringLiteral("membercurlist.birthday is not null"))));
+        return {QStringLiteral("membercurlist.birthday is not null"), {}};
     const QDate from = today.addDays(-days);
     const QDate to = today.addDays(days);
     const QString lo = from.toString(QStringLiteral("MM-dd"));
@@ -42,7 +42,7 @@ QStringList birthdays(const QSqlDatabase& db, const db::Dialect& d, int days, co
     const QString condition = from.year() == to.year()
                                   ? QStringLiteral("(%1 >= ? and %1 <= ?)").arg(md)
                                   : QStringLiteral("(%1 >= ? or %1 <= ?)").arg(md);
-    return numbers(db::exec(db, ordered(condition), {lo, hi}));
+    return {condition, {lo, hi}};
 }
 
 }  // namespace
@@ -66,31 +66,33 @@ bool reminderOn(Reminder r, const SettingsCache& s)
     return false;
 }
 
-QStringList reminderMembers(const QSqlDatabase& db, Reminder r, const SettingsCache& s, const QDateTime& now)
+ReminderCondition reminderCondition(const QSqlDatabase& db, Reminder r, const SettingsCache& s, const QDateTime& now)
 {
     const db::Dialect d(db::engineOf(db));
     switch (r) {
     case Reminder::Birthday:
-        return birthdays(db, d, s.txdays, now.date());
+        return birthdays(d, s.txdays, now.date());
     case Reminder::Expiry:
         // dqdate − now < N days, as dqdate < now + N days.
-        return numbers(db::exec(db, ordered(QStringLiteral("membercurlist.lastnfdate <> membercurlist.dqdate "
-                                                           "and membercurlist.dqdate < ?")),
-                                {now.addDays(s.dqtxday)}));
+        return {QStringLiteral("membercurlist.lastnfdate <> membercurlist.dqdate and membercurlist.dqdate < ?"),
+                {now.addDays(s.dqtxday)}};
     case Reminder::LowBalance:
-        return numbers(db::exec(db, ordered(QStringLiteral("membercurlist.curmoney <= ? and cardclass.classname = ?")),
-                                {s.yetxje, QStringLiteral("储值卡")}));
+        return {QStringLiteral("membercurlist.curmoney <= ? and cardclass.classname = ?"), {s.yetxje, QStringLiteral("储值卡")}};
     case Reminder::BirthdaySms:
-        return numbers(db::exec(
-            db, ordered(QStringLiteral("%1 = ? and membercurlist.memberno not in (select memberno from smssend "
-                                       "where issrdx = true and memberno is not null and %2 = ?)")
-                            .arg(d.monthDayText(QStringLiteral("membercurlist.birthday")),
-                                 d.dayText(QStringLiteral("pdate")))),
-            {now.date().toString(QStringLiteral("MM-dd")), now.date().toString(QStringLiteral("yyyy-MM-dd"))}));
+        return {QStringLiteral("%1 = ? and membercurlist.memberno not in (select memberno from smssend "
+                               "where issrdx = true and memberno is not null and %2 = ?)")
+                    .arg(d.monthDayText(QStringLiteral("membercurlist.birthday")), d.dayText(QStringLiteral("pdate"))),
+                {now.date().toString(QStringLiteral("MM-dd")), now.date().toString(QStringLiteral("yyyy-MM-dd"))}};
     case Reminder::Points:
-        return numbers(db::exec(db, ordered(QStringLiteral("membercurlist.xfjf > ?")), {s.jftx}));
+        return {QStringLiteral("membercurlist.xfjf > ?"), {s.jftx}};
     }
-    return {};
+    return {QStringLiteral("1 = 0"), {}};
+}
+
+QStringList reminderMembers(const QSqlDatabase& db, Reminder r, const SettingsCache& s, const QDateTime& now)
+{
+    const ReminderCondition c = reminderCondition(db, r, s, now);
+    return numbers(db::exec(db, ordered(c.where), c.params));
 }
 
 }  // namespace mc

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariantList>
 
 namespace mc {
 
@@ -23,6 +24,14 @@ const QList<Reminder>& reminderOrder();
 
 // Whether the check is switched on in `s`.
 bool reminderOn(Reminder r, const SettingsCache& s);
+
+// The condition of a check over membercurlist left-joined with cardclass, cancelled cards not
+// yet left out: the reminder windows list with it too.
+struct ReminderCondition {
+    QString where;
+    QVariantList params;
+};
+ReminderCondition reminderCondition(const QSqlDatabase& db, Reminder r, const SettingsCache& s, const QDateTime& now);
 
 // The member numbers the check finds, cancelled cards left out, ordered by number. Throws
 // db::DbError.

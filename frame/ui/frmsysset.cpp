@@ -3,11 +3,15 @@
 #include "database.h"
 #include "dialog_layout.h"
 #include "help_ui.h"
+#include "gsm_modem.h"
+#include "sms_channels.h"
 #include "key_filters.h"
 #include "settings_table.h"
+#include "utils/serialports.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -228,13 +233,21 @@ QWidget* Tfrmsysset::messagePage()
     pf->addRow(QStringLiteral("小灵通短信前置号码"), edit("xltdx"));
     auto* test = new QPushButton(QStringLiteral("测试短信设备"), page);
     test->setObjectName(QStringLiteral("smstest"));
-    test->setEnabled(false);  // the modem test comes with the messaging windows
+    connect(test, &QPushButton::clicked, this, &Tfrmsysset::testModem);
     pf->addRow(test);
+    auto* progress = new QProgressBar(phoneGroup);
+    progress->setObjectName(QStringLiteral("smstestprogress"));
+    progress->hide();
+    auto* trying = new QLabel(phoneGroup);
+    trying->setObjectName(QStringLiteral("smstestlabel"));
+    trying->hide();
+    pf->addRow(trying);
+    pf->addRow(progress);
 
     auto* webGroup = new QGroupBox(QStringLiteral("网站发送设置"), page);
     webGroup->setObjectName(QStringLiteral("webGroup"));
     auto* wf = new QFormLayout(webGroup);
-    wf->addRow(QStringLiteral("选择网关"), list("smswg", {}));
+    wf->addRow(QStringLiteral("选择网关"), list("smswg", mc::messages::gatewayNames()));
     wf->addRow(QStringLiteral("登录账号"), edit("loadzh"));
     QLineEdit* password = edit("loadmm");
     password->setEchoMode(QLineEdit::Password);
@@ -297,6 +310,47 @@ void Tfrmsysset::showSmsGroup()
     const bool web = findChild<QRadioButton*>(QStringLiteral("smswebfs"))->isChecked();
     findChild<QGroupBox*>(QStringLiteral("webGroup"))->setEnabled(web);
     findChild<QGroupBox*>(QStringLiteral("phoneGroup"))->setEnabled(!web);
+}
+
+// Tries the chosen port, or COM1 to COM15, at every rate, until a modem answers the set-up.
+void Tfrmsysset::testModem()
+{
+    auto* port = findChild<QComboBox*>(QStringLiteral("smsport"));
+    auto* speed = findChild<QLineEdit*>(QStringLiteral("smssv"));
+    auto* progress = findChild<QProgressBar*>(QStringLiteral("smstestprogress"));
+    auto* trying = findChild<QLabel*>(QStringLiteral("smstestlabel"));
+    QStringList ports;
+    if (!port->currentText().trimmed().isEmpty())
+        ports << port->currentText().trimmed();
+    else
+        for (int i = 1; i <= 15; ++i)
+            ports << QStringLiteral("com%1").arg(i);
+    progress->setRange(0, 100);
+    progress->show();
+    trying->show();
+    QString lastPort;
+    const auto found = mc::sms::probeModem(ports, {2400, 4800, 9600, 19200, 38400, 57600, 115200}, {},
+                                           [&](const QString& p, int baud) {
+                                               if (p != lastPort)
+                                                   progress->setValue(0);
+                                               lastPort = p;
+                                               trying->setText(QStringLiteral("正在检测%1串口,波特率=%2").arg(mc::comNumber(p)).arg(baud));
+                                               progress->setValue(progress->value() > 87 ? 100 : progress->value() + 13);
+                                               QCoreApplication::processEvents();
+                                           });
+    progress->hide();
+    trying->hide();
+    if (found) {
+        if (port->findText(found->port) < 0)
+            port->addItem(found->port);
+        port->setCurrentText(found->port);
+        speed->setText(QString::number(found->baud));
+        QMessageBox::information(this, windowTitle(), QStringLiteral("监测到一个短信设备"));
+    } else {
+        port->setCurrentIndex(-1);
+        speed->clear();
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("未能监测到短信设备，请检查设置"));
+    }
 }
 
 void Tfrmsysset::chooseBackupFolder()

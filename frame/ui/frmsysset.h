@@ -28,6 +28,7 @@ private:
     void showForm(const mc::SettingsForm& form);
     mc::SettingsForm readForm() const;
     void showSmsGroup();
+    void testModem();
     void chooseBackupFolder();
     void saveClick();
     void focusField(const QString& name);

@@ -29,6 +29,7 @@ const std::map<int, const char*>& topicTable()
         {41, "消费查询.htm"},
         {60, "会员综合查询.htm"},
         {42, "储值余额表.htm"},
+        {80, "会员提醒.htm"},        {81, "会员自动升级设置.htm"},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 // The system-settings window, driven through its controls.
 
 #include "database.h"
+#include "fake_modem.h"
 #include "frmsysset.h"
 #include "globals.h"
 #include "modal_answer.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,35 @@ protected:
     std::optional<mctest::ScratchDatabase> set;
 };
 
+TEST_F(SettingsWindow, TheModemTestFindsTheModemOnTheChosenPort)
+{
+    mc::sms::FakeModem modem;
+    qputenv("TAVRIK_COM3", modem.devicePath().toLocal8Bit());
+    Tfrmsysset w;
+    child<QComboBox>(w, "smsport")->setCurrentText(QStringLiteral("com3"));
+    auto message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "smstest")->click();
+    qunsetenv("TAVRIK_COM3");
+    EXPECT_EQ(*message, QStringLiteral("监测到一个短信设备"));
+    EXPECT_EQ(child<QLineEdit>(w, "smssv")->text(), QStringLiteral("2400"));
+    EXPECT_EQ(child<QComboBox>(w, "smsport")->currentText(), QStringLiteral("com3"));
+    EXPECT_EQ(modem.commands().value(0), "ATE0");
+}
+
+TEST_F(SettingsWindow, TheGatewayListComesFromTheGatewayLibrary)
+{
+    QSettings ini(mc::syssetPath(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("smsgateway/count"), 2);
+    ini.setValue(QStringLiteral("smsgateway/name1"), QStringLiteral("甲网关"));
+    ini.setValue(QStringLiteral("smsgateway/name2"), QStringLiteral("乙网关"));
+    ini.sync();
+    mc::writestr(QStringLiteral("smsset"), QStringLiteral("smsdll"), QStringLiteral(MC_SMS_GATEWAY_LIBRARY));
+    Tfrmsysset w;
+    auto* gateways = child<QComboBox>(w, "smswg");
+    ASSERT_EQ(gateways->count(), 2);
+    EXPECT_EQ(gateways->itemText(1), QStringLiteral("乙网关"));
+}
+
 TEST_F(SettingsWindow, OpensOnTheFirstPageWithTheDefaultsShown)
 {
     Tfrmsysset w;
@@ -85,7 +116,6 @@ TEST_F(SettingsWindow, OpensOnTheFirstPageWithTheDefaultsShown)
     EXPECT_TRUE(child<QCheckBox>(w, "xfdyxp")->isChecked());
     EXPECT_EQ(child<QLineEdit>(w, "loadmm")->text(), "**********");
     EXPECT_TRUE(child<QLineEdit>(w, "autobppath")->isReadOnly());
-    EXPECT_FALSE(child<QPushButton>(w, "smstest")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>(w, "sjtx")->isHidden());
     EXPECT_TRUE(child<QCheckBox>(w, "jfkfhck")->isHidden());
 
