@@ -4,13 +4,16 @@
 #include "database.h"
 #include "dialog_layout.h"
 #include "globals.h"
+#include "server_sets.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -88,7 +91,7 @@ void Tfrmztgl::deleteClick()
     FormShow();
 }
 
-Tfrmztlr::Tfrmztlr(QWidget* parent) : QDialog(parent)
+Tfrmztlr::Tfrmztlr(QWidget* parent) : QDialog(parent), serverBox_(new QWidget(this))
 {
     setObjectName(QStringLiteral("frmztlr"));
     setWindowTitle(QStringLiteral("帐套管理"));
@@ -98,22 +101,86 @@ Tfrmztlr::Tfrmztlr(QWidget* parent) : QDialog(parent)
     auto* memo = new QLineEdit(this);
     memo->setObjectName(QStringLiteral("DBEdit2"));
     memo->setMaxLength(50);
+    auto* kind = new QComboBox(this);
+    kind->setObjectName(QStringLiteral("cbKind"));
+    kind->addItems({QStringLiteral("文件"), QStringLiteral("服务器")});
+
+    auto* host = new QLineEdit(serverBox_);
+    host->setObjectName(QStringLiteral("edHost"));
+    auto* port = new QSpinBox(serverBox_);
+    port->setObjectName(QStringLiteral("edPort"));
+    port->setRange(1, 65535);
+    port->setValue(5432);
+    auto* database = new QLineEdit(serverBox_);
+    database->setObjectName(QStringLiteral("edDatabase"));
+    auto* user = new QLineEdit(serverBox_);
+    user->setObjectName(QStringLiteral("edUser"));
+    user->setPlaceholderText(QStringLiteral("空: 使用操作系统登录"));
+    auto* password = new QLineEdit(serverBox_);
+    password->setObjectName(QStringLiteral("edPassword"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("保存在本机用户的口令文件中"));
+    auto* test = mc::namedButton(serverBox_, QStringLiteral("测试连接"), "btnTest");
+    auto* serverForm = new QFormLayout(serverBox_);
+    serverForm->setContentsMargins(0, 0, 0, 0);
+    serverForm->addRow(QStringLiteral("服务器"), host);
+    serverForm->addRow(QStringLiteral("端口"), port);
+    serverForm->addRow(QStringLiteral("数据库"), database);
+    serverForm->addRow(QStringLiteral("用户"), user);
+    serverForm->addRow(QStringLiteral("口令"), password);
+    serverForm->addRow(QString(), test);
+
     auto* ok = mc::namedButton(this, QStringLiteral("确定(&O)"), "BitBtn1");
     auto* close = mc::namedButton(this, QStringLiteral("关闭(&C)"), "BitBtn2");
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("帐套名称"), name);
     form->addRow(QStringLiteral("描述"), memo);
+    form->addRow(QStringLiteral("类型"), kind);
+    form->addRow(serverBox_);
     mc::layoutWithButtons(this, form, {ok, close});
     connect(ok, &QPushButton::clicked, this, &Tfrmztlr::okClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(test, &QPushButton::clicked, this, &Tfrmztlr::testClick);
+    connect(kind, &QComboBox::currentIndexChanged, this, &Tfrmztlr::kindChanged);
+    setMinimumWidth(380);
+    kindChanged();
+}
+
+void Tfrmztlr::kindChanged()
+{
+    serverBox_->setVisible(findChild<QComboBox*>(QStringLiteral("cbKind"))->currentIndex() == 1);
+    adjustSize();
+}
+
+mc::db::ServerSettings Tfrmztlr::typedServer() const
+{
+    mc::db::ServerSettings s;
+    s.host = findChild<QLineEdit*>(QStringLiteral("edHost"))->text().trimmed();
+    s.port = findChild<QSpinBox*>(QStringLiteral("edPort"))->value();
+    s.database = findChild<QLineEdit*>(QStringLiteral("edDatabase"))->text().trimmed();
+    s.user = findChild<QLineEdit*>(QStringLiteral("edUser"))->text().trimmed();
+    s.password = findChild<QLineEdit*>(QStringLiteral("edPassword"))->text();
+    return s;
+}
+
+void Tfrmztlr::testClick()
+{
+    const mc::Done o = mc::login::testServerConnection(typedServer());
+    if (o.ok)
+        QMessageBox::information(this, windowTitle(), o.message);
+    else
+        QMessageBox::warning(this, windowTitle(), o.message);
 }
 
 void Tfrmztlr::okClick()
 {
     auto* name = findChild<QLineEdit*>(QStringLiteral("DBEdit1"));
     auto* memo = findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
-    const mc::Done o = mc::login::createAccountSet(catalogue(), mc::appPath, name->text(), memo->text(),
-                                                   QDateTime::currentDateTime());
+    const bool server = findChild<QComboBox*>(QStringLiteral("cbKind"))->currentIndex() == 1;
+    const QDateTime now = QDateTime::currentDateTime();
+    const mc::Done o = server
+        ? mc::login::createServerSet(catalogue(), {name->text(), memo->text(), typedServer()}, now)
+        : mc::login::createAccountSet(catalogue(), mc::appPath, name->text(), memo->text(), now);
     if (!o.ok) {
         QMessageBox::warning(this, windowTitle(), o.message);
         return;
@@ -122,5 +189,6 @@ void Tfrmztlr::okClick()
     QMessageBox::information(this, windowTitle(), QStringLiteral("帐套创建成功"));
     name->clear();
     memo->clear();
+    findChild<QLineEdit*>(QStringLiteral("edPassword"))->clear();
     name->setFocus();
 }

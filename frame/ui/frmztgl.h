@@ -1,6 +1,8 @@
 #pragma once
 // The account-set window: the catalogue listed, sets added and removed.
 
+#include "database.h"
+
 #include <QDialog>
 
 class QStandardItemModel;
@@ -20,7 +22,7 @@ private:
     QTableView* grid_;
 };
 
-// Entering a new account set: name and description.
+// Entering a new account set: name, description and kind; a server set also its server.
 class Tfrmztlr : public QDialog {
     Q_OBJECT
 public:
@@ -28,4 +30,9 @@ public:
 
 private:
     void okClick();
+    void testClick();
+    void kindChanged();
+    mc::db::ServerSettings typedServer() const;
+
+    QWidget* serverBox_;
 };

@@ -8,11 +8,13 @@
 #include "modal_answer.h"
 #include "password_hash.h"
 #include "qt_print.h"
+#include "scratch_database.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,4 +142,45 @@ TEST_F(LoginWindow, AccountSetWindowListsTheCatalogueAndSaysWhenItCannotBeRead)
     Tfrmztgl w;
     EXPECT_TRUE(message->contains(QStringLiteral("错误:"))) << message->toStdString();
     EXPECT_EQ(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+}
+
+TEST_F(LoginWindow, NewServerSetIsTestedAndCreatedFromTheWindow)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    mctest::ScratchDatabase server(mctest::Engine::Postgres, false);
+    const mc::db::ServerSettings pg = *mctest::testServer();
+    Tfrmztlr w;
+    w.show();
+    auto* host = child<QLineEdit>(w, "edHost");
+    EXPECT_FALSE(host->isVisible());  // a file set needs no server
+    child<QComboBox>(w, "cbKind")->setCurrentText(QStringLiteral("服务器"));
+    EXPECT_TRUE(host->isVisible());
+    child<QLineEdit>(w, "DBEdit1")->setText("branch");
+    child<QLineEdit>(w, "DBEdit2")->setText(QStringLiteral("分店服务器"));
+    host->setText(pg.host);
+    child<QLineEdit>(w, "edDatabase")->setText(server.db().databaseName());
+    child<QLineEdit>(w, "edUser")->setText(pg.user);
+
+    // Nothing listens on port 1: a clear message, and nothing listed.
+    child<QSpinBox>(w, "edPort")->setValue(1);
+    auto message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "btnTest")->click();
+    EXPECT_TRUE(message->startsWith(QStringLiteral("无法连接数据库服务器"))) << message->toStdString();
+    message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "BitBtn1")->click();
+    EXPECT_TRUE(message->startsWith(QStringLiteral("无法连接数据库服务器"))) << message->toStdString();
+
+    child<QSpinBox>(w, "edPort")->setValue(pg.port);
+    message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "btnTest")->click();
+    EXPECT_EQ(*message, QStringLiteral("连接成功"));
+    message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "BitBtn1")->click();
+    EXPECT_EQ(*message, QStringLiteral("帐套创建成功"));
+
+    Tfrmztgl list;
+    const QAbstractItemModel* model = child<QTableView>(list, "DBGrid1")->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "branch");
+    EXPECT_EQ(mc::db::scalar(server.db(), "select count(*) from gsyg where ygid = '735146'").toInt(), 1);
 }
