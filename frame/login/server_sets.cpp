@@ -3,10 +3,9 @@
 #include "create.h"
 #include "data_files.h"
 #include "password_file.h"
+#include "scoped_connection.h"
 #include "table.h"
 #include "transaction.h"
-
-#include <QUuid>
 
 #include <optional>
 
@@ -14,40 +13,19 @@ namespace mc::login {
 
 namespace {
 
-// A connection of its own for one piece of work on the server, removed on every path.
-class ServerConnection {
-public:
-    explicit ServerConnection(const db::ServerSettings& server)
-        : name_(QStringLiteral("server-") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        try {
-            db_ = db::openServer(name_, server);
-        } catch (...) {
-            db::closeConnection(name_);
-            throw;
-        }
-    }
-    ~ServerConnection()
-    {
-        db_ = QSqlDatabase();
-        db::closeConnection(name_);
-    }
-    ServerConnection(const ServerConnection&) = delete;
-    ServerConnection& operator=(const ServerConnection&) = delete;
-
-    QSqlDatabase& db() { return db_; }
-
-private:
-    QString name_;
-    QSqlDatabase db_;
-};
+db::ScopedConnection connectServer(const db::ServerSettings& server)
+{
+    return db::ScopedConnection([&](const QString& name) { return db::openServer(name, server); });
+}
 
 QString connectionRefused(const db::DbError& e)
 {
     return QStringLiteral("无法连接数据库服务器\n") + e.message();
 }
 
-QString checkServer(const db::ServerSettings& s)
+}  // namespace
+
+QString checkServerSettings(const db::ServerSettings& s)
 {
     if (s.host.trimmed().isEmpty())
         return QStringLiteral("必须录入服务器地址");
@@ -61,7 +39,13 @@ QString checkServer(const db::ServerSettings& s)
     return {};
 }
 
-}  // namespace
+bool holdsAccountSet(const QSqlDatabase& server)
+{
+    return db::scalar(server, QStringLiteral("select count(*) from information_schema.tables "
+                                             "where table_schema = current_schema() and table_name = ?"),
+                      {QStringLiteral("gsyg")})
+               .toInt() > 0;
+}
 
 QString serverText(const db::ServerSettings& s)
 {
@@ -93,10 +77,10 @@ db::ServerSettings serverOf(const AccountSet& set)
 
 Done testServerConnection(const db::ServerSettings& server)
 {
-    if (const QString refused = checkServer(server); !refused.isEmpty())
+    if (const QString refused = checkServerSettings(server); !refused.isEmpty())
         return Done::failure(refused);
     try {
-        ServerConnection c(server);
+        db::ScopedConnection c = connectServer(server);
         db::scalar(c.db(), QStringLiteral("select 1"));
     } catch (const db::DbError& e) {
         return Done::failure(connectionRefused(e));
@@ -108,23 +92,20 @@ Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, con
 {
     if (const QString refused = checkNewSetName(set.ztmc, set.memo); !refused.isEmpty())
         return Done::failure(refused);
-    if (const QString refused = checkServer(set.server); !refused.isEmpty())
+    if (const QString refused = checkServerSettings(set.server); !refused.isEmpty())
         return Done::failure(refused);
     try {
         if (db::scalar(catalogue, QStringLiteral("select count(*) from sjklj where ztmc = ?"), {set.ztmc}).toInt() > 0)
             return Done::failure(QStringLiteral("该帐套名称已经存在"));
-        std::optional<ServerConnection> server;
+        std::optional<db::ScopedConnection> server;
         try {
-            server.emplace(set.server);
+            server.emplace([&](const QString& name) { return db::openServer(name, set.server); });
         } catch (const db::DbError& e) {
             return Done::failure(connectionRefused(e));
         }
         QSqlDatabase& db = server->db();
-        if (db::scalar(db, QStringLiteral("select count(*) from information_schema.tables "
-                                          "where table_schema = current_schema() and table_name = ?"),
-                       {QStringLiteral("gsyg")})
-                .toInt() > 0)
-            return Done::failure(QStringLiteral("该数据库中已经有帐套，请换一个数据库"));
+        if (holdsAccountSet(db))
+            return Done::failure(databaseTaken);
 
         db::Transaction listed(catalogue);
         db::exec(catalogue,

@@ -20,6 +20,13 @@ QString serverText(const db::ServerSettings& server);
 // password file (or the set uses the operating-system login).
 db::ServerSettings serverOf(const AccountSet& set);
 
+// The server, port and database rules; an empty text when they hold.
+QString checkServerSettings(const db::ServerSettings& server);
+
+// True when the server database already holds an account set's tables.
+bool holdsAccountSet(const QSqlDatabase& server);
+inline const QString databaseTaken = QStringLiteral("该数据库中已经有帐套，请换一个数据库");
+
 // Connects with the settings as typed; "连接成功" or the reason it failed.
 Done testServerConnection(const db::ServerSettings& server);
 
