@@ -190,6 +190,15 @@ Result<Migration> migrateToServer(const QSqlDatabase& catalogue, const QString& 
                 return Out::failure(QStringLiteral("出现错误，无法保存\n") + error);
         }
         db::exec(from, QStringLiteral("rollback"));
+        // This program's own connection to the set would go on writing into the renamed file.
+        if (QSqlDatabase::database(db::accountConnection, false).databaseName() == fileName)
+            db::closeConnection(db::accountConnection);
+        // Everything committed moves from the write-ahead log into the file itself, so the file
+        // renamed below is the whole set; a workstation still reading it holds that up.
+        QSqlQuery checkpoint = db::exec(from, QStringLiteral("pragma wal_checkpoint(truncate)"));
+        if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
+            return Out::failure(QStringLiteral("其他工作站正在使用该帐套，请关闭后再迁移"));
+        checkpoint = QSqlQuery();
         source.close();
         done.backupFile = backupName(fileName, now);
         if (!QFile::rename(fileName, done.backupFile))

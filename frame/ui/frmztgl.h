@@ -1,11 +1,11 @@
 #pragma once
-// The account-set window: the catalogue listed, sets added and removed.
-
-#include "database.h"
+// The account-set window: the catalogue listed, sets added, removed and moved onto a server.
 
 #include <QDialog>
 
+class QProgressBar;
 class QStandardItemModel;
+class ServerFields;
 class QTableView;
 
 class Tfrmztgl : public QDialog {
@@ -17,6 +17,7 @@ public:
 private:
     void addClick();
     void deleteClick();
+    void migrateClick();
 
     QStandardItemModel* model_;
     QTableView* grid_;
@@ -30,9 +31,21 @@ public:
 
 private:
     void okClick();
-    void testClick();
     void kindChanged();
-    mc::db::ServerSettings typedServer() const;
 
-    QWidget* serverBox_;
+    ServerFields* server_;
+};
+
+// Moving a file set onto a server, with the copy's progress.
+class Tfrmztqy : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmztqy(const QString& setName, QWidget* parent = nullptr);
+
+private:
+    void startClick();
+
+    QString setName_;
+    ServerFields* server_;
+    QProgressBar* bar_;
 };

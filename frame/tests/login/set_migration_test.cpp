@@ -123,8 +123,16 @@ TEST(SetMigration, CopiesEveryRowAndSwitchesTheCatalogueKeepingTheFileAsBackup)
 {
     MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
     MigrationFixture f;
-    ASSERT_GT(scalar(mc::db::openSqlite("peek", f.file), "select count(*) from memberxx").toInt(), 0);
-    mc::db::closeConnection("peek");
+    // The login window keeps the set open, and its last rows still sit in the write-ahead log.
+    ASSERT_TRUE(connectdb(f.demoRow()).ok);
+    {
+        const QSqlDatabase open = QSqlDatabase::database(mc::db::accountConnection);
+        exec(open, "insert into czrz(pdate, czyno, cznr) values(?, ?, ?)",
+             {QDateTime(QDate(2026, 5, 2), QTime(7, 0)), "735146", "最后一行"});
+        ASSERT_GT(QFileInfo(f.file + "-wal").size(), 0);
+        ASSERT_GT(scalar(open, "select count(*) from memberxx").toInt(), 0);
+        f.fileRows = dump(open);
+    }
     qint64 lastDone = -1, lastTotal = 0;
     bool forward = true;
     const auto moved = migrateToServer(f.catalogue, mc::appPath, mc::demoSetName, f.target,
@@ -144,6 +152,8 @@ TEST(SetMigration, CopiesEveryRowAndSwitchesTheCatalogueKeepingTheFileAsBackup)
     EXPECT_EQ(row.server, serverText(f.target));
     EXPECT_TRUE(row.userpwd.isEmpty());
     EXPECT_FALSE(QFile::exists(f.file));
+    EXPECT_FALSE(QFile::exists(f.file + "-wal"));
+    EXPECT_FALSE(QSqlDatabase::database(mc::db::accountConnection, false).isOpen());
     EXPECT_TRUE(moved.value.backupFile.contains(QStringLiteral("_迁移前备份_20260502080000")));
     {
         QSqlDatabase backup = mc::db::openSqlite("backup-test", moved.value.backupFile);

@@ -6,6 +6,7 @@
 #include "frmztgl.h"
 #include "globals.h"
 #include "modal_answer.h"
+#include "modal_steps.h"
 #include "password_hash.h"
 #include "qt_print.h"
 #include "scratch_database.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -183,4 +185,43 @@ TEST_F(LoginWindow, NewServerSetIsTestedAndCreatedFromTheWindow)
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->index(0, 0).data().toString(), "branch");
     EXPECT_EQ(mc::db::scalar(server.db(), "select count(*) from gsyg where ygid = '735146'").toInt(), 1);
+}
+
+TEST_F(LoginWindow, MoveToServerCopiesTheSetAndTheLoginWindowLetsGoOfTheFile)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    mctest::ScratchDatabase server(mctest::Engine::Postgres, false);
+    const mc::db::ServerSettings pg = *mctest::testServer();
+    mc::db::closeConnection(mc::db::accountConnection);
+    Tfrmuserload login;  // opens the demonstration set's file
+    ASSERT_TRUE(QSqlDatabase::database(mc::db::accountConnection, false).isOpen());
+
+    QStringList said;
+    int barSeen = -1;
+    auto moved = mctest::onNextModal<Tfrmztgl>([&](Tfrmztgl* list) {
+        auto worked = mctest::onNextModal<Tfrmztqy>([&](Tfrmztqy* move) {
+            child<QLineEdit>(*move, "edHost")->setText(pg.host);
+            child<QSpinBox>(*move, "edPort")->setValue(pg.port);
+            child<QLineEdit>(*move, "edDatabase")->setText(server.db().databaseName());
+            child<QLineEdit>(*move, "edUser")->setText(pg.user);
+            auto answers = mctest::answerMessageBoxes({QMessageBox::Yes, QMessageBox::Ok});
+            child<QPushButton>(*move, "btnStart")->click();
+            said = *answers;
+            barSeen = child<QProgressBar>(*move, "ProgressBar1")->value();
+        });
+        child<QTableView>(*list, "DBGrid1")->selectRow(0);
+        child<QPushButton>(*list, "btnMigrate")->click();
+        list->accept();
+    });
+    login.findChild<QPushButton*>("sBitBtn3")->click();
+    ASSERT_TRUE(*moved);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("迁移完成"))) << said[1].toStdString();
+    EXPECT_EQ(barSeen, 100);
+
+    // The login window now works on the server, not on the renamed file.
+    const QSqlDatabase db = QSqlDatabase::database(mc::db::accountConnection, false);
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(mc::db::engineOf(db), mctest::Engine::Postgres);
+    EXPECT_FALSE(QFileInfo::exists(mc::accountSetFile(mc::appPath, mc::demoSetName)));
 }
