@@ -74,6 +74,9 @@ Done connectdb(const AccountSet& set)
     try {
         if (set.sjk == 1) {
             db::openServer(db::accountConnection, serverOf(set));
+            // The set's name labels its backups and the about box; no file belongs to it.
+            accountSet = set.ztmc;
+            dbFile.clear();
         } else {
             const QString file = accountSetFile(appPath, set.ztmc);
             db::openSqlite(db::accountConnection, file);
