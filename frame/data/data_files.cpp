@@ -56,33 +56,6 @@ void insert(const QSqlDatabase& db, const QString& sql, const QVariantList& valu
     db::exec(db, sql, values);
 }
 
-void addTemplateRows(const QSqlDatabase& db)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    insert(db, QStringLiteral("insert into sysset(memberws) values(?)"), {8});
-    insert(db, QStringLiteral("insert into xfjf(jfzt) values(?)"), {false});
-    insert(db, QStringLiteral("insert into ygclass(yglbcode, yglb) values(?, ?)"),
-           {QStringLiteral("01"), QStringLiteral("管理员")});
-    insert(db, QStringLiteral("insert into gsyg(ygid, ygname, yglb, pwd) values(?, ?, ?, ?)"),
-           {QStringLiteral("735146"), QStringLiteral("系统管理员"), QStringLiteral("管理员"),
-            hashPassword(initialAdminPassword)});
-    insert(db, QStringLiteral("insert into gszh(zhname, khr, curye) values(?, ?, ?)"),
-           {QStringLiteral("现金"), QString(), 0.0});
-    // The reserved class and member "0000" stand for sales without a card: full price, never
-    // expiring (dqdate equal to lastnfdate).
-    insert(db, QStringLiteral("insert into cardclass(cardno, cardname, classname, timelong, zkbl, "
-                              "zkxffs, ckqs, czqs) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-           {QStringLiteral("0000"), QStringLiteral("散客"), QStringLiteral("折扣卡"),
-            QStringLiteral("无限期"), 10.0, 1, 1.0, 1.0});
-    insert(db, QStringLiteral("insert into membercurlist(memberno, truecard, membername, memberpym, "
-                              "cardno, cardstatus, khdate, dqdate, lastnfdate, bcdate) "
-                              "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {QStringLiteral("0000"), QStringLiteral("0000"), QStringLiteral("散客"),
-            QStringLiteral("SANKE"), QStringLiteral("0000"), QStringLiteral("正常"), now, now, now,
-            now});
-    db::addBuiltInMemberFields(db);
-}
-
 DemoFiller& demoFiller()
 {
     static DemoFiller filler;
@@ -152,6 +125,33 @@ void addDemoRows(const QSqlDatabase& db)
 }
 
 }  // namespace
+
+void addTemplateRows(const QSqlDatabase& db)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    insert(db, QStringLiteral("insert into sysset(memberws) values(?)"), {8});
+    insert(db, QStringLiteral("insert into xfjf(jfzt) values(?)"), {false});
+    insert(db, QStringLiteral("insert into ygclass(yglbcode, yglb) values(?, ?)"),
+           {QStringLiteral("01"), QStringLiteral("管理员")});
+    insert(db, QStringLiteral("insert into gsyg(ygid, ygname, yglb, pwd) values(?, ?, ?, ?)"),
+           {QStringLiteral("735146"), QStringLiteral("系统管理员"), QStringLiteral("管理员"),
+            hashPassword(initialAdminPassword)});
+    insert(db, QStringLiteral("insert into gszh(zhname, khr, curye) values(?, ?, ?)"),
+           {QStringLiteral("现金"), QString(), 0.0});
+    // The reserved class and member "0000" stand for sales without a card: full price, never
+    // expiring (dqdate equal to lastnfdate).
+    insert(db, QStringLiteral("insert into cardclass(cardno, cardname, classname, timelong, zkbl, "
+                              "zkxffs, ckqs, czqs) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+           {QStringLiteral("0000"), QStringLiteral("散客"), QStringLiteral("折扣卡"),
+            QStringLiteral("无限期"), 10.0, 1, 1.0, 1.0});
+    insert(db, QStringLiteral("insert into membercurlist(memberno, truecard, membername, memberpym, "
+                              "cardno, cardstatus, khdate, dqdate, lastnfdate, bcdate) "
+                              "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {QStringLiteral("0000"), QStringLiteral("0000"), QStringLiteral("散客"),
+            QStringLiteral("SANKE"), QStringLiteral("0000"), QStringLiteral("正常"), now, now, now,
+            now});
+    db::addBuiltInMemberFields(db);
+}
 
 QString catalogueFile(const QString& appPath)
 {

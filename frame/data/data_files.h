@@ -21,6 +21,9 @@ inline const QString demoSetDescription = QStringLiteral("测试帐套");
 // otherwise the user's data folder. Always ends in "/".
 QString chooseAppPath(const QString& programFolder);
 
+// The built-in rows of every new account set: settings, the administrator, 现金 and the
+// card-less member 0000. Throws db::DbError.
+void addTemplateRows(const QSqlDatabase& db);
 // Builds the template database with every table and the built-in rows.
 void buildTemplate(const QString& file);
 // Builds an empty catalogue.

@@ -68,6 +68,11 @@ QSqlDatabase openServer(const QString& connectionName, const ServerSettings& s)
     return db;
 }
 
+ServerSettings serverSettingsOf(const QSqlDatabase& db)
+{
+    return {db.hostName(), db.port(), db.databaseName(), db.userName(), db.password()};
+}
+
 void closeConnection(const QString& connectionName)
 {
     {

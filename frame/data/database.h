@@ -35,6 +35,8 @@ QSqlDatabase openSqlite(const QString& connectionName, const QString& file);
 QSqlDatabase createSqlite(const QString& connectionName, const QString& file);
 QSqlDatabase openServer(const QString& connectionName, const ServerSettings& settings);
 void closeConnection(const QString& connectionName);
+// The settings an open server connection was made with.
+ServerSettings serverSettingsOf(const QSqlDatabase& db);
 
 Engine engineOf(const QSqlDatabase& db);
 

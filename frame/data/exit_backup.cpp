@@ -1,5 +1,6 @@
 #include "exit_backup.h"
 
+#include "server_backup.h"
 #include "sqlite_file.h"
 
 #include <QDateTime>
@@ -58,8 +59,8 @@ ExitBackupResult runExitBackup(const ExitBackupRequest& r, const ExitBackupProgr
 {
     auto say = [&](const QString& text) { if (progress.label) progress.label(text); };
     ExitBackupResult result;
-    if (r.serverSet) {
-        result.message = QStringLiteral("服务器帐套由数据库服务器备份，不做文件备份和压缩");
+    if (r.serverSet && r.pgDump.isEmpty()) {
+        result.message = db::noPgDump;
         return result;
     }
 
@@ -70,6 +71,18 @@ ExitBackupResult runExitBackup(const ExitBackupRequest& r, const ExitBackupProgr
     }
     result.target = *target;
     say(QStringLiteral("正在备份文件到") + *target);
+
+    if (r.serverSet) {
+        if (progress.percent)
+            progress.percent(0);
+        const QString error = db::dumpServerDatabase(r.server, *target, r.pgDump);
+        result.backedUp = error.isEmpty();
+        if (!result.backedUp)
+            result.message = QStringLiteral("备份失败: ") + error;
+        else if (progress.percent)
+            progress.percent(100);
+        return result;
+    }
 
     // A failed copy never destroys the old backup in the slot.
     QString error = db::replaceWithSqliteBackup(r.dbFile, *target, progress.percent);

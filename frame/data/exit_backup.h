@@ -1,6 +1,9 @@
 #pragma once
 // The automatic backup when the program closes: a copy of the account-set database into one
-// of 31 rotating files, then compaction of the database in place.
+// of 31 rotating files, then compaction of the database in place. A server set is dumped with
+// pg_dump into the same rotation; the server compacts itself.
+
+#include "database.h"
 
 #include <QString>
 
@@ -15,6 +18,8 @@ struct ExitBackupRequest {
     QString accountSet;
     QString backupPath;    // sysset.autobppath; may be empty
     bool serverSet = false;  // a server account set has no file of its own to copy
+    db::ServerSettings server;  // serverSet only
+    QString pgDump;             // serverSet only: the program to dump with; empty when there is none
 };
 
 struct ExitBackupResult {

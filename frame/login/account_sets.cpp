@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "member_display_fields.h"
 #include "password_hash.h"
+#include "server_sets.h"
 #include "sqlite_file.h"
 #include "transaction.h"
 
@@ -20,24 +21,6 @@ namespace mc::login {
 namespace {
 
 const QString adminCode = QStringLiteral("735146");
-
-// "host" or "host:port".
-db::ServerSettings serverSettings(const AccountSet& set)
-{
-    db::ServerSettings s;
-    const int colon = set.server.lastIndexOf(u':');
-    bool portOk = false;
-    const int port = colon > 0 ? set.server.mid(colon + 1).toInt(&portOk) : 0;
-    s.host = portOk ? set.server.left(colon) : set.server;
-    if (portOk)
-        s.port = port;
-    s.database = set.ztmc;
-    if (set.dlfs != 1) {
-        s.user = set.username;
-        s.password = set.userpwd;
-    }
-    return s;
-}
 
 // A name becomes a folder and a file name under the data folder.
 bool isSafeFileName(const QString& name)
@@ -91,7 +74,10 @@ Done connectdb(const AccountSet& set)
 {
     try {
         if (set.sjk == 1) {
-            db::openServer(db::accountConnection, serverSettings(set));
+            db::openServer(db::accountConnection, serverOf(set));
+            // The set's name labels its backups and the about box; no file belongs to it.
+            accountSet = set.ztmc;
+            dbFile.clear();
         } else {
             const QString file = accountSetFile(appPath, set.ztmc);
             db::openSqlite(db::accountConnection, file);
@@ -190,17 +176,24 @@ QString localIpAddress()
     return loopback;
 }
 
+QString checkNewSetName(const QString& name, const QString& description)
+{
+    if (name.isEmpty())
+        return QStringLiteral("必须录入帐套名称");
+    if (description.isEmpty())
+        return QStringLiteral("必须录入帐套描述");
+    if (!isSafeFileName(name) || name.size() > 50)
+        return QStringLiteral("帐套名称不能包含 / \\ : * ? \" < > | 等字符，不能是 . 或 ..，首尾不能有空格，且不超过50个字符");
+    if (description.size() > 50)
+        return QStringLiteral("帐套描述不能超过50个字符");
+    return {};
+}
+
 Done createAccountSet(const QSqlDatabase& catalogue, const QString& appPath, const QString& name,
                      const QString& description, const QDateTime& now)
 {
-    if (name.isEmpty())
-        return Done::failure(QStringLiteral("必须录入帐套名称"));
-    if (description.isEmpty())
-        return Done::failure(QStringLiteral("必须录入帐套描述"));
-    if (!isSafeFileName(name) || name.size() > 50)
-        return Done::failure(QStringLiteral("帐套名称不能包含 / \\ : * ? \" < > | 等字符，不能是 . 或 ..，首尾不能有空格，且不超过50个字符"));
-    if (description.size() > 50)
-        return Done::failure(QStringLiteral("帐套描述不能超过50个字符"));
+    if (const QString refused = checkNewSetName(name, description); !refused.isEmpty())
+        return Done::failure(refused);
     try {
         if (db::scalar(catalogue, QStringLiteral("select count(*) from sjklj where ztmc = ?"), {name}).toInt() > 0)
             return Done::failure(QStringLiteral("该帐套名称已经存在"));

@@ -36,8 +36,8 @@ Result<QList<AccountSet>> readAccountSets(const QSqlDatabase& catalogue);
 int preselectedIndex(const QList<AccountSet>& sets);
 bool isDemoSet(const AccountSet& set);
 
-// Connects the account-set connection to `set`. A file set also sets accountSet and dbFile;
-// a server set leaves them as they were.
+// Connects the account-set connection to `set` and sets accountSet to its name; dbFile becomes
+// the set's file, or empty for a server set.
 Done connectdb(const AccountSet& set);
 
 // Pads a typed staff code with "0" to the staff-code width; 735146 and longer codes stay.

@@ -9,6 +9,7 @@
 #include "help_ui.h"
 #include "mdi_arrange.h"
 #include "reminder_windows.h"
+#include "server_backup.h"
 #include "settings_cache.h"
 #include "sqlite_file.h"
 #include "start_reminders.h"
@@ -408,12 +409,11 @@ void Tfrmmain::manualBackup()
             return;
     }
     mdi_->closeAllSubWindows();
-    if (mc::db::engineOf(accountDb()) == mc::db::Engine::Postgres) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("服务器帐套由数据库服务器备份，不做文件备份"));
-        return;
-    }
-    // A copy taken through SQLite holds every committed change, the write-ahead log included.
-    const QString error = mc::db::replaceWithSqliteBackup(mc::dbFile, target);
+    // A copy taken through SQLite holds every committed change, the write-ahead log included;
+    // a server set is dumped by PostgreSQL's own pg_dump.
+    const QString error = mc::db::engineOf(accountDb()) == mc::db::Engine::Postgres
+        ? mc::db::dumpServerDatabase(mc::db::serverSettingsOf(accountDb()), target, mc::db::findPgDump())
+        : mc::db::replaceWithSqliteBackup(mc::dbFile, target);
     if (!error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("备份失败: ") + error);
         return;
@@ -430,6 +430,10 @@ void Tfrmmain::closeEvent(QCloseEvent* event)
         r.accountSet = mc::accountSet;
         r.backupPath = mc::backupPath;
         r.serverSet = mc::db::engineOf(accountDb()) == mc::db::Engine::Postgres;
+        if (r.serverSet) {
+            r.server = mc::db::serverSettingsOf(accountDb());
+            r.pgDump = mc::db::findPgDump();
+        }
         Tfrmshow show(r, this);
         show.exec();
     }

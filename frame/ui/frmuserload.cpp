@@ -164,6 +164,8 @@ void Tfrmuserload::sBitBtn3Click()
 {
     Tfrmztgl window(this);
     window.exec();
+    // A set moved onto a server must not stay open here on its old file.
+    FormShow();
 }
 
 bool Tfrmuserload::eventFilter(QObject* watched, QEvent* event)

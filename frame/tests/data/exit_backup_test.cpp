@@ -4,10 +4,13 @@
 #include "exit_backup.h"
 #include "qt_print.h"
 #include "scratch_database.h"
+#include "server_backup.h"
 #include "services.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <utime.h>
@@ -154,7 +157,7 @@ TEST(ExitBackup, AFailedCopyKeepsTheOldBackupAndSkipsCompaction)
     EXPECT_EQ(old.readAll(), "old");
 }
 
-TEST(ExitBackup, AServerAccountSetIsNotCopiedFromSomeFile)
+TEST(ExitBackup, AServerSetWithoutPgDumpSaysSoAndNeverCopiesSomeFile)
 {
     QTemporaryDir dir;
     mc::ExitBackupRequest r;
@@ -164,8 +167,58 @@ TEST(ExitBackup, AServerAccountSetIsNotCopiedFromSomeFile)
     r.serverSet = true;
     const mc::ExitBackupResult result = mc::runExitBackup(r);
     EXPECT_FALSE(result.backedUp);
-    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_EQ(result.message, mc::db::noPgDump);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("serverbp")));
+}
+
+TEST(ExitBackup, AServerSetIsDumpedIntoTheOldestSlotAndRestores)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    const QString pgDump = mc::db::findPgDump();
+    ASSERT_FALSE(pgDump.isEmpty()) << "pg_dump is installed with the PostgreSQL test server";
+    mctest::ScratchDatabase set(mctest::Engine::Postgres);
+    mc::db::exec(set.db(), "insert into czrz(cznr) values('备份前的一行'), ('第二行')");
+    QTemporaryDir dir;
+    fillSlots(dir.path(), 31);
+    touch(dir.filePath("7.bp"), 99999);  // the oldest
+    mc::ExitBackupRequest r;
+    r.appPath = dir.path() + "/";
+    r.accountSet = "server";
+    r.backupPath = dir.path();
+    r.serverSet = true;
+    r.server = mc::db::serverSettingsOf(set.db());
+    r.pgDump = pgDump;
+
+    // A dump that fails keeps the backup the slot held.
+    r.server.port = 1;
+    mc::ExitBackupResult result = mc::runExitBackup(r);
+    EXPECT_FALSE(result.backedUp);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("备份失败: pg_dump 失败"))) << result.message.toStdString();
+    QFile slot(dir.filePath("7.bp"));
+    ASSERT_TRUE(slot.open(QIODevice::ReadOnly));
+    EXPECT_EQ(slot.readAll(), "old");
+    slot.close();
+
+    r.server = mc::db::serverSettingsOf(set.db());
+    result = mc::runExitBackup(r);
+    ASSERT_TRUE(result.backedUp) << result.message.toStdString();
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(QFileInfo(result.target).fileName(), "7.bp");
+    ASSERT_TRUE(slot.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(slot.read(5) == "PGDMP");  // pg_dump's custom format
+    slot.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 31);  // no stray part-files
+
+    // The README's restore: pg_restore into an empty database gives the rows back.
+    mctest::ScratchDatabase restored(mctest::Engine::Postgres, false);
+    const mc::db::ServerSettings to = mc::db::serverSettingsOf(restored.db());
+    QProcess restore;
+    restore.start(QFileInfo(pgDump).dir().filePath("pg_restore"),
+                  {"--no-owner", "-h", to.host, "-p", QString::number(to.port), "-U", to.user, "-d", to.database,
+                   result.target});
+    ASSERT_TRUE(restore.waitForFinished(60000));
+    EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
+    EXPECT_EQ(mc::db::scalar(restored.db(), "select count(*) from czrz").toInt(), 2);
 }
 
 TEST(Compactdb, WritesACompactedCopyAndNeverOverwrites)

@@ -111,7 +111,7 @@ TEST(ConnectDb, AFileSetBecomesTheCurrentSet)
     EXPECT_TRUE(mc::operatorCode.isEmpty());
 }
 
-TEST(ConnectDb, AServerSetConnectsAndKeepsThePreviousFile)
+TEST(ConnectDb, AServerSetConnectsAndLetsGoOfThePreviousFile)
 {
     MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
     DataFolderFixture f;
@@ -126,7 +126,9 @@ TEST(ConnectDb, AServerSetConnectsAndKeepsThePreviousFile)
     set.userpwd = pg.password;
     const mc::Done o = connectdb(set);
     ASSERT_TRUE(o.ok) << o.message.toStdString();
-    EXPECT_EQ(mc::dbFile, "/earlier/earlier.mdb");
+    // Nothing may back up or compact the file of the set used before.
+    EXPECT_EQ(mc::dbFile, "");
+    EXPECT_EQ(mc::accountSet, set.ztmc);
     EXPECT_EQ(mc::db::engineOf(QSqlDatabase::database(mc::db::accountConnection)), mctest::Engine::Postgres);
 
     set.server = "127.0.0.1:1";  // nothing listens there

@@ -6,13 +6,17 @@
 #include "frmztgl.h"
 #include "globals.h"
 #include "modal_answer.h"
+#include "modal_steps.h"
 #include "password_hash.h"
 #include "qt_print.h"
+#include "scratch_database.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,4 +144,84 @@ TEST_F(LoginWindow, AccountSetWindowListsTheCatalogueAndSaysWhenItCannotBeRead)
     Tfrmztgl w;
     EXPECT_TRUE(message->contains(QStringLiteral("错误:"))) << message->toStdString();
     EXPECT_EQ(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+}
+
+TEST_F(LoginWindow, NewServerSetIsTestedAndCreatedFromTheWindow)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    mctest::ScratchDatabase server(mctest::Engine::Postgres, false);
+    const mc::db::ServerSettings pg = *mctest::testServer();
+    Tfrmztlr w;
+    w.show();
+    auto* host = child<QLineEdit>(w, "edHost");
+    EXPECT_FALSE(host->isVisible());  // a file set needs no server
+    child<QComboBox>(w, "cbKind")->setCurrentText(QStringLiteral("服务器"));
+    EXPECT_TRUE(host->isVisible());
+    child<QLineEdit>(w, "DBEdit1")->setText("branch");
+    child<QLineEdit>(w, "DBEdit2")->setText(QStringLiteral("分店服务器"));
+    host->setText(pg.host);
+    child<QLineEdit>(w, "edDatabase")->setText(server.db().databaseName());
+    child<QLineEdit>(w, "edUser")->setText(pg.user);
+
+    // Nothing listens on port 1: a clear message, and nothing listed.
+    child<QSpinBox>(w, "edPort")->setValue(1);
+    auto message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "btnTest")->click();
+    EXPECT_TRUE(message->startsWith(QStringLiteral("无法连接数据库服务器"))) << message->toStdString();
+    message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "BitBtn1")->click();
+    EXPECT_TRUE(message->startsWith(QStringLiteral("无法连接数据库服务器"))) << message->toStdString();
+
+    child<QSpinBox>(w, "edPort")->setValue(pg.port);
+    message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "btnTest")->click();
+    EXPECT_EQ(*message, QStringLiteral("连接成功"));
+    message = mctest::answerNextMessageBox();
+    child<QPushButton>(w, "BitBtn1")->click();
+    EXPECT_EQ(*message, QStringLiteral("帐套创建成功"));
+
+    Tfrmztgl list;
+    const QAbstractItemModel* model = child<QTableView>(list, "DBGrid1")->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "branch");
+    EXPECT_EQ(mc::db::scalar(server.db(), "select count(*) from gsyg where ygid = '735146'").toInt(), 1);
+}
+
+TEST_F(LoginWindow, MoveToServerCopiesTheSetAndTheLoginWindowLetsGoOfTheFile)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    mctest::ScratchDatabase server(mctest::Engine::Postgres, false);
+    const mc::db::ServerSettings pg = *mctest::testServer();
+    mc::db::closeConnection(mc::db::accountConnection);
+    Tfrmuserload login;  // opens the demonstration set's file
+    ASSERT_TRUE(QSqlDatabase::database(mc::db::accountConnection, false).isOpen());
+
+    QStringList said;
+    int barSeen = -1;
+    auto moved = mctest::onNextModal<Tfrmztgl>([&](Tfrmztgl* list) {
+        auto worked = mctest::onNextModal<Tfrmztqy>([&](Tfrmztqy* move) {
+            child<QLineEdit>(*move, "edHost")->setText(pg.host);
+            child<QSpinBox>(*move, "edPort")->setValue(pg.port);
+            child<QLineEdit>(*move, "edDatabase")->setText(server.db().databaseName());
+            child<QLineEdit>(*move, "edUser")->setText(pg.user);
+            auto answers = mctest::answerMessageBoxes({QMessageBox::Yes, QMessageBox::Ok});
+            child<QPushButton>(*move, "btnStart")->click();
+            said = *answers;
+            barSeen = child<QProgressBar>(*move, "ProgressBar1")->value();
+        });
+        child<QTableView>(*list, "DBGrid1")->selectRow(0);
+        child<QPushButton>(*list, "btnMigrate")->click();
+        list->accept();
+    });
+    login.findChild<QPushButton*>("sBitBtn3")->click();
+    ASSERT_TRUE(*moved);
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("迁移完成"))) << said[1].toStdString();
+    EXPECT_EQ(barSeen, 100);
+
+    // The login window now works on the server, not on the renamed file.
+    const QSqlDatabase db = QSqlDatabase::database(mc::db::accountConnection, false);
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(mc::db::engineOf(db), mctest::Engine::Postgres);
+    EXPECT_FALSE(QFileInfo::exists(mc::accountSetFile(mc::appPath, mc::demoSetName)));
 }
