@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "create.h"
+#include "statement_cache.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -70,6 +71,7 @@ QSqlDatabase openServer(const QString& connectionName, const ServerSettings& s)
 
 void closeConnection(const QString& connectionName)
 {
+    forgetStatements(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen())
@@ -103,6 +105,18 @@ QDateTime toDateTime(const QVariant& stored)
     return dt;
 }
 
+QVariant boundValue(const QVariant& p)
+{
+    switch (p.metaType().id()) {
+    case QMetaType::QDateTime:
+        return canonical(p.toDateTime());
+    case QMetaType::QDate:
+        return canonical(p.toDate().startOfDay());
+    default:
+        return p;
+    }
+}
+
 namespace {
 
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly)
@@ -120,18 +134,8 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
     }
     if (!q.prepare(sql))
         throw DbError(q.lastError());
-    for (const QVariant& p : params) {
-        switch (p.metaType().id()) {
-        case QMetaType::QDateTime:
-            q.addBindValue(canonical(p.toDateTime()));
-            break;
-        case QMetaType::QDate:
-            q.addBindValue(canonical(p.toDate().startOfDay()));
-            break;
-        default:
-            q.addBindValue(p);
-        }
-    }
+    for (const QVariant& p : params)
+        q.addBindValue(boundValue(p));
     if (!q.exec())
         throw DbError(q.lastError());
     return q;
@@ -151,7 +155,12 @@ QSqlQuery browse(const QSqlDatabase& db, const QString& sql, const QVariantList&
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = exec(db, sql, params);
+    // Only selects are kept: PostgreSQL cannot prepare DDL or transaction control.
+    if (!sql.startsWith(QLatin1String("select "), Qt::CaseInsensitive)) {
+        QSqlQuery q = exec(db, sql, params);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    Prepared q = prepared(db, sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
