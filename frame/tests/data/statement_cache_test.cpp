@@ -87,8 +87,9 @@ TEST_P(KeptStatements, ACallSeesWhatAnotherWorkstationWroteAfterThePreviousCall)
         ASSERT_TRUE(rows.next());
     }
     exec(other, "insert into gszh(zhname, curye) values(?, ?)", {"c", 5.0});
-    EXPECT_EQ(names(prepared(db(), namesFrom, {0.0})), QStringList({"a", "b", "c"}));
+    // Another statement first: an unfinished one would still hold the old snapshot.
     EXPECT_EQ(scalar(db(), "select count(*) from gszh where zhname = ?", {"c"}).toInt(), 1);
+    EXPECT_EQ(names(prepared(db(), namesFrom, {0.0})), QStringList({"a", "b", "c"}));
     mc::db::closeConnection(QStringLiteral("kept-other"));
 }
 
