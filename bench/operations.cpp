@@ -170,7 +170,8 @@ std::vector<qint64> timeRawCheckouts(const QSqlDatabase& db, const Options& o, b
             throw mc::db::DbError(q.lastError());
     };
     RawReads reads(db);
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch()) + (withReads ? u'r' : u'w');
+    // Within the 20 characters of a document number.
+    const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch()) + (withReads ? u'r' : u'w');
     return timeEach(o.ops, [&](int i) {
         const QString memberno = memberNo(randomMember(1, o.members));
         QStringList spnos;
