@@ -76,10 +76,76 @@ std::vector<qint64> timeCheckouts(const QSqlDatabase& db, const Options& o, int 
     });
 }
 
+// The reads the checkout's checks and amounts make inside its transaction: the member and its
+// class, the voucher setup and points settings, per line the goods with its class, the class
+// rates and points rule and the stock row, the last document number and the upgrade rule.
+class RawReads {
+public:
+    explicit RawReads(const QSqlDatabase& db)
+        : member(db), setup(db), points(db), goods(db), itemRate(db), classRate(db), pointsRule(db), stockRow(db),
+          lastNumber(db), settingsRows(db), upgradeRule(db)
+    {
+        member.prepare(QStringLiteral("select m.*, c.classname as lookup_classname, c.cardname as lookup_cardname "
+                                      "from membercurlist m left join cardclass c on c.cardno = m.cardno "
+                                      "where m.memberno = ? and m.cardstatus <> ?"));
+        setup.prepare(QStringLiteral("select m.cardno, m.xfze, m.syyhje, c.zkbl, c.zkxffs from membercurlist m "
+                                     "left join cardclass c on c.cardno = m.cardno where m.memberno = ?"));
+        points.prepare(QStringLiteral("select jfzt, jffs, mxfje, ksjfje from xfjf order by pid"));
+        goods.prepare(QStringLiteral("select g.spno, g.spname, g.spclass, g.xsjg, g.istj, c.isfwxsp from xssp g "
+                                     "left join spclass c on c.classno = g.spclass where g.spno = ?"));
+        itemRate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and xmno = ?"));
+        classRate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and xmclass = ?"));
+        pointsRule.prepare(QStringLiteral("select r.meixf, r.xfjf from xssp g join spxfjf r on r.spclass like "
+                                          "coalesce(g.spclass, '') || '%' where g.spno = ? "
+                                          "order by length(r.spclass) desc, r.spclass"));
+        stockRow.prepare(QStringLiteral("select spname, jhdj from xssp where spno = ?"));
+        lastNumber.prepare(QStringLiteral("select djcode from ysydjno where substr(djcode, 1, 9) = ? "
+                                          "order by length(djcode) desc, djcode desc limit 1"));
+        settingsRows.prepare(QStringLiteral("select count(*) from sysset"));
+        upgradeRule.prepare(QStringLiteral("select sjjf, sjhcardno, clearjf from autosj where cardno = ? order by pid"));
+    }
+
+    // Reads as the checkout does; returns the member's pid.
+    int read(const QString& memberno, const QStringList& spnos)
+    {
+        const int pid = first(member, {memberno, QStringLiteral("注销")}).toInt();
+        const QString cardno = first(setup, {memberno}).toString();
+        first(points, {});
+        for (const QString& spno : spnos) {
+            const QString spclass = first(goods, {spno}, 2).toString();
+            if (!first(itemRate, {cardno, spno}).isValid())
+                first(classRate, {cardno, spclass});
+            first(pointsRule, {spno});
+        }
+        first(lastNumber, {QStringLiteral("xfd") + QDate::currentDate().toString(QStringLiteral("yyMMdd"))});
+        first(settingsRows, {});
+        first(upgradeRule, {cardno});
+        return pid;
+    }
+
+    void readStock(const QString& spno) { first(stockRow, {spno}); }
+
+private:
+    static QVariant first(QSqlQuery& q, const QVariantList& values, int column = 0)
+    {
+        for (int n = 0; n < values.size(); ++n)
+            q.bindValue(n, values[n]);
+        if (!q.exec())
+            throw mc::db::DbError(q.lastError());
+        const QVariant v = q.next() ? q.value(column) : QVariant();
+        q.finish();
+        return v;
+    }
+
+    QSqlQuery member, setup, points, goods, itemRate, classRate, pointsRule, stockRow, lastNumber, settingsRows,
+        upgradeRule;
+};
+
 // The rows a five-line stored-value checkout writes, as prepared statements in one transaction:
 // the document number, per line the stock, its movement and the line, the member's totals in
-// one update, and the voucher. What the service adds on top is its reading and checking.
-std::vector<qint64> timeRawCheckouts(const QSqlDatabase& db, const Options& o)
+// one update, and the voucher. With `withReads`, also the reads of RawReads inside the same
+// transaction; without, only the member's pid is read, before it.
+std::vector<qint64> timeRawCheckouts(const QSqlDatabase& db, const Options& o, bool withReads)
 {
     QSqlDatabase conn = db;  // transactions are begun on a non-const handle
     QSqlQuery number(db), stock(db), movement(db), line(db), member(db), voucher(db);
@@ -104,17 +170,27 @@ std::vector<qint64> timeRawCheckouts(const QSqlDatabase& db, const Options& o)
         if (!q.exec())
             throw mc::db::DbError(q.lastError());
     };
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    RawReads reads(db);
+    // Within the 20 characters of a document number.
+    const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch()) + (withReads ? u'r' : u'w');
     return timeEach(o.ops, [&](int i) {
         const QString memberno = memberNo(randomMember(1, o.members));
-        const int pid = scalar(db, QStringLiteral("select pid from membercurlist where memberno = ?"), {memberno}).toInt();
+        QStringList spnos;
+        for (int l = 0; l < 5; ++l)
+            spnos << goodsNo(int(QRandomGenerator::global()->bounded(goodsCount())) + 1);
+        int pid = 0;
+        if (!withReads)
+            pid = scalar(db, QStringLiteral("select pid from membercurlist where memberno = ?"), {memberno}).toInt();
         const QString now = mc::db::canonical(QDateTime::currentDateTime());
         const QString xfdh = QStringLiteral("raw%1-%2").arg(stamp).arg(i);
         if (!conn.transaction())
             throw mc::db::DbError(conn.lastError());
+        if (withReads)
+            pid = reads.read(memberno, spnos);
         run(number, {xfdh});
-        for (int l = 0; l < 5; ++l) {
-            const QString spno = goodsNo(int(QRandomGenerator::global()->bounded(goodsCount())) + 1);
+        for (const QString& spno : spnos) {
+            if (withReads)
+                reads.readStock(spno);
             run(stock, {0, spno});  // no quantity: the books of the set stay as they are
             run(movement, {QStringLiteral("销售"), now, 3.0, 1.5, spno, spno, 0, 0.0, xfdh, QStringLiteral("735146")});
             run(line, {xfdh, pid, memberno, spno, spno, 3.0, 10.0, 10.0, 1, 3.0, 3.0, 3.0, 1.5,
@@ -168,8 +244,12 @@ void measureOperations(const QSqlDatabase& db, const Options& o)
         mustSucceed(done.ok, QStringLiteral("会员注册 ") + in.memberno, done.message);
     }));
 
-    const Figures raw = report(QStringLiteral("the same rows as raw SQL, one transaction"), timeRawCheckouts(db, o));
+    const Figures raw = report(QStringLiteral("the same rows as raw SQL, one transaction"), timeRawCheckouts(db, o, false));
+    const Figures rawReads =
+        report(QStringLiteral("the same rows and the checks' reads, raw SQL"), timeRawCheckouts(db, o, true));
     removeRawRows(db);
+    say(QStringLiteral("checkout over raw writes and reads: %1")
+            .arg(rawReads.p50 > 0 ? storedValue.p50 / rawReads.p50 : 0, 0, 'f', 2));
 
     const ReportTimes reports = measureReports(db, o);
 

@@ -5,6 +5,7 @@
 #include "custom_fields.h"
 #include "database.h"
 #include "services.h"
+#include "statement_cache.h"
 #include "transaction.h"
 #include "utils/password.h"
 #include "utils/pinyin.h"
@@ -68,7 +69,7 @@ struct PointsRule {
 
 std::optional<PointsRule> pointsRule(const QSqlDatabase& db)
 {
-    QSqlQuery q = exec(db, QStringLiteral("select jfzt, jffs, mxfje, usetjjf, tjjf, usejsr, jsrjf from xfjf order by pid"));
+    db::Prepared q = db::prepared(db, QStringLiteral("select jfzt, jffs, mxfje, usetjjf, tjjf, usejsr, jsrjf from xfjf order by pid"));
     if (!q.next() || !q.value(0).toBool())
         return std::nullopt;
     PointsRule r;
@@ -84,7 +85,7 @@ std::optional<PointsRule> pointsRule(const QSqlDatabase& db)
 void appendPoints(const QSqlDatabase& db, const Session& s, const QString& memberno, const QString& jffs, int hdjf,
                   int curjf)
 {
-    exec(db,
+    db::prepared(db,
          QStringLiteral("insert into memberjf(memberno, pdatetime, jffs, hdjf, curjf, actor, fdh, scip, issc) "
                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
          {memberno, s.now, jffs, hdjf, curjf, s.operatorName, s.branch, s.address, false});
@@ -169,7 +170,7 @@ std::optional<QString> memberName(const QSqlDatabase& db, const QString& membern
 {
     if (memberno.isEmpty())
         return std::nullopt;
-    QSqlQuery q = exec(db, QStringLiteral("select membername from membercurlist where memberno = ?"), {memberno});
+    db::Prepared q = db::prepared(db, QStringLiteral("select membername from membercurlist where memberno = ?"), {memberno});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -202,8 +203,8 @@ int insertMember(const QSqlDatabase& db, const Session& s, const RegistrationDon
     values += custom.values;
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
-    exec(db, QStringLiteral("insert into membercurlist(%1) values(%2)").arg(columns.join(u','), marks.join(u',')),
-         values);
+    db::prepared(db, QStringLiteral("insert into membercurlist(%1) values(%2)").arg(columns.join(u','), marks.join(u',')),
+                 values);
     return scalar(db, QStringLiteral("select pid from membercurlist where memberno = ?"), {m.memberno}).toInt();
 }
 
@@ -212,7 +213,7 @@ void appendOpening(const QSqlDatabase& db, const Session& s, const RegistrationD
 {
     const bool count = m.classname == countKind;
     const double opening = count ? m.curcs : m.curmoney.toDouble();
-    exec(db,
+    db::prepared(db,
          QStringLiteral("insert into memberxx(memberid, memberno, membername, zmfs, jkfs, ckje, curye, sjkye, knye, "
                         "sjjkje, sjxfje, zkhje, otyh, xfje, bcxfjf, actor, issk, skdate, bcdate, iszf, fdh, scip, "
                         "issc) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -309,7 +310,7 @@ mc::Result<RegistrationDone> registerMember(const QSqlDatabase& db, const Sessio
         m.pid = insertMember(db, session, m, in, *cls, birthday, introducer.value_or(QString()), custom.value);
         appendOpening(db, session, m);
         czgc(db, session, m.memberno + m.membername + QStringLiteral("会员注册"));
-        exec(db,
+        db::prepared(db,
              QStringLiteral("insert into memberfj(memberno, xmclass, xmno, xfcs, cscs, bdate, dqdate, isgq) "
                             "select ?, xmclass, xmno, xfcs, xfcs, ?, ?, ? from cardfj where cardno = ?"),
              {m.memberno, m.khdate, m.dqdate, false, in.cardno});

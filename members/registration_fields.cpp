@@ -2,6 +2,7 @@
 
 #include "card_classes.h"
 #include "database.h"
+#include "statement_cache.h"
 #include "utils/dates.h"
 #include "utils/namecode.h"
 
@@ -29,7 +30,7 @@ std::optional<QDate> birthdayFromIdentity(const QString& sfzh)
 std::optional<ClassAmounts> classAmounts(const QSqlDatabase& db, const QString& cardno)
 {
     // 0000 is the cash customer's class, never issued.
-    QSqlQuery q = db::exec(db,
+    db::Prepared q = db::prepared(db,
                            QStringLiteral("select classname, cardname, cardcs, czqs, cardyf, cardts, cardmoney, "
                                           "cardyajin from cardclass where cardno = ? and cardno <> '0000'"),
                            {cardno});

@@ -2,12 +2,13 @@
 
 #include "database.h"
 #include "settings/settings_cache.h"
+#include "statement_cache.h"
 
 #include <cmath>
 
 namespace mc::sales {
 
-using db::exec;
+using db::prepared;
 
 DiscountMode discountModeOf(int zkxffs)
 {
@@ -83,27 +84,25 @@ std::optional<int> moneyPoints(Money amount, Money mxfje)
 std::optional<double> DbRuleSource::itemRate(const QString& cardno, const QString& spno,
                                              const QString& spclass) const
 {
-    QSqlQuery q = exec(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmno = ?"),
-                       {cardno, spno});
-    if (q.next())
-        return q.value(0).toDouble();
-    q = exec(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmclass = ?"),
-             {cardno, spclass});
-    if (q.next())
-        return q.value(0).toDouble();
+    db::Prepared item = prepared(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmno = ?"),
+                                 {cardno, spno});
+    if (item.next())
+        return item.value(0).toDouble();
+    db::Prepared ofClass = prepared(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmclass = ?"),
+                                    {cardno, spclass});
+    if (ofClass.next())
+        return ofClass.value(0).toDouble();
     return std::nullopt;
 }
 
 std::optional<ClassPointsRule> DbRuleSource::pointsRule(const QString& spno) const
 {
-    const QVariant spclass = db::scalar(db_, QStringLiteral("select spclass from xssp where spno = ?"), {spno});
-    if (!spclass.isValid())
-        return std::nullopt;
-    // The rules of the class and of its sub-classes, the longest code first.
-    QSqlQuery rule = exec(db_,
-                          QStringLiteral("select meixf, xfjf from spxfjf where spclass like ? "
-                                         "order by length(spclass) desc, spclass"),
-                          {spclass.toString() + u'%'});
+    // The rules of the goods' class and of its sub-classes, the longest code first.
+    db::Prepared rule = prepared(db_,
+                                 QStringLiteral("select r.meixf, r.xfjf from xssp g "
+                                                "join spxfjf r on r.spclass like coalesce(g.spclass, '') || '%' "
+                                                "where g.spno = ? order by length(r.spclass) desc, r.spclass"),
+                                 {spno});
     if (!rule.next())
         return std::nullopt;
     return ClassPointsRule{rule.value(0).toInt(), rule.value(1).toInt()};
@@ -111,7 +110,7 @@ std::optional<ClassPointsRule> DbRuleSource::pointsRule(const QString& spno) con
 
 std::optional<VoucherSetup> loadVoucherSetup(const QSqlDatabase& db, const QString& memberno)
 {
-    QSqlQuery m = exec(db,
+    db::Prepared m = prepared(db,
                        QStringLiteral("select m.cardno, m.xfze, m.syyhje, c.zkbl, c.zkxffs "
                                       "from membercurlist m left join cardclass c on c.cardno = m.cardno "
                                       "where m.memberno = ?"),
@@ -126,7 +125,7 @@ std::optional<VoucherSetup> loadVoucherSetup(const QSqlDatabase& db, const QStri
     s.mrzkl = m.value(3).toDouble();
     s.mode = discountModeOf(m.value(4).toInt());
 
-    QSqlQuery p = exec(db, QStringLiteral("select jfzt, jffs, mxfje, ksjfje from xfjf order by pid"));
+    db::Prepared p = prepared(db, QStringLiteral("select jfzt, jffs, mxfje, ksjfje from xfjf order by pid"));
     if (p.next())
         s.points = PointsSettings{p.value(0).toBool(), p.value(1).toString(),
                                   Money::fromDouble(p.value(2).toDouble()), Money::fromDouble(p.value(3).toDouble())};

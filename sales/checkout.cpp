@@ -7,6 +7,7 @@
 #include "member_lookup.h"
 #include "services.h"
 #include "settings_cache.h"
+#include "statement_cache.h"
 #include "transaction.h"
 #include "utils/password.h"
 
@@ -52,7 +53,7 @@ Result<Member> findCheckoutMember(const QSqlDatabase& db, const CheckoutInput& i
 
 std::optional<ServingStaff> findStaff(const QSqlDatabase& db, const QString& ygid)
 {
-    QSqlQuery q = exec(db, QStringLiteral("select ygid, ygname, dep_id from gsyg where ygid = ?"), {ygid});
+    db::Prepared q = db::prepared(db, QStringLiteral("select ygid, ygname, dep_id from gsyg where ygid = ?"), {ygid});
     if (!q.next())
         return std::nullopt;
     return ServingStaff{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -179,10 +180,15 @@ bool readsCardAtSave(int cardMode, const QString& classname)
 
 std::optional<GoodsItem> goodsItem(const QSqlDatabase& db, const QString& spno)
 {
-    const std::optional<Goods> g = findGoods(db, spno);
-    if (!g)
+    // The goods and its class's service flag in one read; a missing class is not a service.
+    db::Prepared g = db::prepared(db,
+                                  QStringLiteral("select g.spno, g.spname, g.spclass, g.xsjg, g.istj, c.isfwxsp from xssp g "
+                                                 "left join spclass c on c.classno = g.spclass where g.spno = ?"),
+                                  {spno});
+    if (!g.next())
         return std::nullopt;
-    return GoodsItem{g->spno, g->spname, g->spclass, g->xsjg, g->istj, isServiceGoods(db, spno)};
+    return GoodsItem{g.value(0).toString(), g.value(1).toString(), g.value(2).toString(),
+                     Money::fromDouble(g.value(3).toDouble()), g.value(4).toBool(), g.value(5).toBool()};
 }
 
 Result<CheckoutDone> checkout(const QSqlDatabase& db, const CheckoutInput& in, const Session& session,

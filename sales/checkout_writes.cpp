@@ -3,12 +3,13 @@
 #include "counters.h"
 #include "database.h"
 #include "settings_cache.h"
+#include "statement_cache.h"
 
 #include <cmath>
 
 namespace mc::sales::checkout_rows {
 
-using db::exec;
+using db::prepared;
 using db::scalar;
 
 Done takeStock(Save& s)
@@ -16,7 +17,7 @@ Done takeStock(Save& s)
     for (VoucherLine& l : s.amounts.lines) {
         if (l.isfwxsp)
             continue;
-        QSqlQuery g = exec(s.db, QStringLiteral("select spname, jhdj from xssp where spno = ?"), {l.spno});
+        db::Prepared g = prepared(s.db, QStringLiteral("select spname, jhdj from xssp where spno = ?"), {l.spno});
         if (!g.next())
             return Done::failure(QStringLiteral("找不到商品") + l.spname + QStringLiteral("的信息"));
         // One statement moves the stock, so a sale at another workstation is never lost; the
@@ -28,7 +29,7 @@ Done takeStock(Save& s)
         if (std::nearbyint(kcsl + l.spnum) - l.spnum < 0 && !settings.kcwlxf)
             return Done::failure(QStringLiteral("商品") + l.spname + QStringLiteral("的库存数量不足"));
         l.cbdj = Money::fromDouble(g.value(1).toDouble());
-        exec(s.db,
+        prepared(s.db,
              QStringLiteral("insert into kccl(czsm, jthdate, dj, cbdj, spno, spname, xssl, curkc, xfdh, actor) "
                             "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {QStringLiteral("销售"), s.session.now, l.spdj.toDouble(), l.cbdj.toDouble(), l.spno,
@@ -46,7 +47,7 @@ void writeLines(const Save& s)
     for (const VoucherLine& l : s.amounts.lines) {
         // Service goods took no stock, so they have no cost price.
         const QVariant cbdj = l.isfwxsp ? QVariant(QMetaType::fromType<double>()) : QVariant(l.cbdj.toDouble());
-        exec(s.db, sql,
+        prepared(s.db, sql,
              {s.xfdh, s.member.pid, s.member.memberno, l.spno, l.spname, l.spdj.toDouble(), l.ydzkl, l.spzkl,
               l.spnum, l.zkjg.toDouble(), l.spjsjg.toDouble(), l.spzj.toDouble(), cbdj, s.session.operatorCode,
               s.session.now, s.session.now, s.session.operatorCode, l.isfwxsp, l.istjsp, l.xfjf, l.staff.ygid,
@@ -55,43 +56,34 @@ void writeLines(const Save& s)
     }
 }
 
-namespace {
-
-// The member's discount credit after the save. The single-use mode replaces what is left, a
-// plain assignment; the other modes only add and take off, so their change does not depend on
-// what the member holds and moves the column in place.
-Money moveCredit(const Save& s)
-{
-    const VoucherTotals& t = s.amounts.totals;
-    const Money change = creditAfterSave(s.setup.mode, Money(), t.zkhje, t.bcdkje);
-    if (s.setup.mode == DiscountMode::SingleUse) {
-        exec(s.db, QStringLiteral("update membercurlist set syyhje = ? where pid = ?"), {change.toDouble(), s.member.pid});
-        return change;
-    }
-    return db::addTo(s.db, QStringLiteral("membercurlist"), QStringLiteral("syyhje"), change, QStringLiteral("pid"),
-                     s.member.pid);
-}
-
-}  // namespace
-
 Result<MemberAfter> moveMember(const Save& s, bool storedValue)
 {
-    const QString table = QStringLiteral("membercurlist"), key = QStringLiteral("pid");
-    const int pid = s.member.pid;
     const VoucherTotals& t = s.amounts.totals;
+    // One statement moves them all, each column in place, so nothing another workstation adds
+    // meanwhile is lost. The discount credit: the single-use mode replaces what is left, a plain
+    // assignment; the other modes only add and take off, so their change does not depend on what
+    // the member holds.
+    const Money credit = creditAfterSave(s.setup.mode, Money(), t.zkhje, t.bcdkje);
+    const bool replaceCredit = s.setup.mode == DiscountMode::SingleUse;
+    QList<db::Addition> additions = {{QStringLiteral("xfze"), t.xfje.toDouble(), true},
+                                     {QStringLiteral("xfcs"), 1, false},
+                                     {QStringLiteral("xfjf"), double(t.bcxfjf), false}};
+    QList<db::Assignment> assignments = {{QStringLiteral("xgdate"), s.session.now}};
+    if (storedValue)
+        additions.append({QStringLiteral("curmoney"), (-t.xfje).toDouble(), true});
+    if (replaceCredit)
+        assignments.append({QStringLiteral("syyhje"), credit.toDouble()});
+    else
+        additions.append({QStringLiteral("syyhje"), credit.toDouble(), true});
+    const QList<double> sums = db::moveRow(s.db, QStringLiteral("membercurlist"), additions, assignments,
+                                           QStringLiteral("pid"), s.member.pid);
     MemberAfter after;
-    db::addTo(s.db, table, QStringLiteral("xfze"), t.xfje, key, pid);
-    db::addTo(s.db, table, QStringLiteral("xfcs"), 1, key, pid);
-    after.xfjf = static_cast<int>(std::lround(db::addTo(s.db, table, QStringLiteral("xfjf"), t.bcxfjf, key, pid)));
-    exec(s.db, QStringLiteral("update membercurlist set xgdate = ? where pid = ?"), {s.session.now, pid});
-    after.curmoney = s.member.curmoney;
-    if (storedValue) {
-        after.curmoney = db::addTo(s.db, table, QStringLiteral("curmoney"), -t.xfje, key, pid);
-        // Another workstation may have spent from the same balance since it was read.
-        if (after.curmoney < Money())
-            return Result<MemberAfter>::failure(QStringLiteral("当前余额不足，无法消费"));
-    }
-    after.syyhje = moveCredit(s);
+    after.xfjf = static_cast<int>(std::lround(sums[2]));
+    after.curmoney = storedValue ? Money::fromDouble(sums[3]) : s.member.curmoney;
+    // Another workstation may have spent from the same balance since it was read.
+    if (storedValue && after.curmoney < Money())
+        return Result<MemberAfter>::failure(QStringLiteral("当前余额不足，无法消费"));
+    after.syyhje = replaceCredit ? credit : Money::fromDouble(sums.constLast());
     // Another workstation may have used the same credit since it was read.
     if (after.syyhje < Money())
         return Result<MemberAfter>::failure(QStringLiteral("可抵扣金额不足，无法消费"));
@@ -103,7 +95,7 @@ void writeVoucher(const Save& s, Money curmoney, Money sjkye, Money knye)
 {
     const VoucherTotals& t = s.amounts.totals;
     const ServingStaff staff = s.voucherStaff.value_or(ServingStaff{});
-    exec(s.db,
+    prepared(s.db,
          QStringLiteral("insert into memberxx(memberid, memberno, membername, zmfs, jkfs, ckje, xfje, curye, sjxfje, "
                         "zkhje, bcdkje, dkhje, mrzkl, sjzkl, zkfs, otyh, otsk, sjkye, knye, bcxfjf, actor, xfdh, "
                         "issk, skdate, bcdate, bcactor, ygid, ygname, dep_id, iszf, fdh, scip, issc) "
@@ -136,7 +128,7 @@ Done bookToAccount(const Save& s)
 
 void appendPointsRow(const Save& s, int hdjf, int kcjf, int curjf)
 {
-    exec(s.db,
+    prepared(s.db,
          QStringLiteral("insert into memberjf(memberno, pdatetime, jffs, hdjf, kcjf, curjf, xfdh, actor, fdh, scip, issc) "
                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
          {s.member.memberno, s.session.now, QStringLiteral("消费积分"), hdjf, kcjf, curjf, s.xfdh,
@@ -148,7 +140,7 @@ Result<std::optional<Upgrade>> upgrade(const Save& s, int xfjf)
     using R = Result<std::optional<Upgrade>>;
     if (scalar(s.db, QStringLiteral("select count(*) from sysset")).toInt() == 0)
         return R::success(std::nullopt);
-    QSqlQuery rule = exec(s.db, QStringLiteral("select sjjf, sjhcardno, clearjf from autosj where cardno = ? order by pid"),
+    db::Prepared rule = prepared(s.db, QStringLiteral("select sjjf, sjhcardno, clearjf from autosj where cardno = ? order by pid"),
                           {s.member.cardno});
     if (!rule.next() || rule.value(0).toInt() > xfjf)
         return R::success(std::nullopt);
@@ -158,7 +150,7 @@ Result<std::optional<Upgrade>> upgrade(const Save& s, int xfjf)
     if (!name.isValid())
         return R::failure(QStringLiteral("系统启用了卡类自动升级，但是目前所要升级到的卡类型不存在,\n要升级到的卡类型号") +
                           target);
-    exec(s.db,
+    prepared(s.db,
          QStringLiteral("insert into sjjl(memberno, pdatetime, sjwz, sjqjf, sjqcardname, sjqcardno, sjhcardno) "
                         "values(?, ?, ?, ?, ?, ?, ?)"),
          {s.member.memberno, s.session.now, QStringLiteral("消费"), xfjf, s.member.cardname, s.member.cardno, target});
@@ -166,7 +158,7 @@ Result<std::optional<Upgrade>> upgrade(const Save& s, int xfjf)
     const int left = static_cast<int>(std::lround(db::addTo(s.db, QStringLiteral("membercurlist"), QStringLiteral("xfjf"),
                                                             -kcjf, QStringLiteral("pid"), s.member.pid)));
     appendPointsRow(s, 0, kcjf, left);
-    exec(s.db, QStringLiteral("update membercurlist set cardno = ? where pid = ?"), {target, s.member.pid});
+    prepared(s.db, QStringLiteral("update membercurlist set cardno = ? where pid = ?"), {target, s.member.pid});
     return R::success(Upgrade{target, name.toString(), left});
 }
 

@@ -1,6 +1,7 @@
 #include "counters.h"
 
 #include "database.h"
+#include "statement_cache.h"
 #include "transaction.h"
 
 #include <cmath>
@@ -21,30 +22,61 @@ const QString& checkedName(const QString& name)
 
 }  // namespace
 
+QList<double> moveRow(const QSqlDatabase& db, const QString& table, const QList<Addition>& additions,
+                      const QList<Assignment>& assignments, const QString& keyColumn, const QVariant& key)
+{
+    const QString t = checkedName(table), k = checkedName(keyColumn);
+    QStringList changes, returned;
+    QVariantList values;
+    for (const Addition& a : additions) {
+        const QString& c = checkedName(a.column);
+        changes << QStringLiteral("%1 = coalesce(%1, 0) + ?").arg(c);
+        returned << c;
+        values << a.delta;
+    }
+    for (const Assignment& a : assignments) {
+        changes << checkedName(a.column) + QStringLiteral(" = ?");
+        values << a.value;
+    }
+    values << key;
+    QList<double> sums;
+    {
+        // The statement hands back the values it left: one round trip, and the row is ours until
+        // commit.
+        Prepared update = prepared(db,
+                                   QStringLiteral("update %1 set %2 where %3 = ? returning %4")
+                                       .arg(t, changes.join(QStringLiteral(", ")), k, returned.join(u',')),
+                                   values);
+        const bool found = update.next();
+        for (qsizetype i = 0; found && i < additions.size(); ++i)
+            sums << update.value(int(i)).toDouble();
+        if (!found || update.next())
+            throw DbError(QStringLiteral("%1 中没有 %2 = %3 的记录").arg(t, k, key.toString()),
+                          QStringLiteral("0"));
+    }
+    for (qsizetype i = 0; i < additions.size(); ++i) {
+        if (!additions[i].money)
+            continue;
+        const double amount = Money::fromDouble(sums[i]).toDouble();
+        // The row is ours until commit, so putting the exact decimal back loses no other change.
+        if (amount != sums[i])
+            prepared(db, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(t, additions[i].column, k),
+                     {amount, key});
+        sums[i] = amount;
+    }
+    return sums;
+}
+
 double addTo(const QSqlDatabase& db, const QString& table, const QString& column, double delta,
              const QString& keyColumn, const QVariant& key)
 {
-    const QString t = checkedName(table), c = checkedName(column), k = checkedName(keyColumn);
-    QSqlQuery update = exec(db, QStringLiteral("update %1 set %2 = coalesce(%2, 0) + ? where %3 = ?")
-                                    .arg(t, c, k),
-                            {delta, key});
-    if (update.numRowsAffected() != 1)
-        throw DbError(QStringLiteral("%1 中没有 %2 = %3 的记录").arg(t, k, key.toString()),
-                      QStringLiteral("0"));
-    // Our own update holds the row lock until commit, so this reads our result.
-    return scalar(db, QStringLiteral("select %1 from %2 where %3 = ?").arg(c, t, k), {key}).toDouble();
+    return moveRow(db, table, {{column, delta, false}}, {}, keyColumn, key).constFirst();
 }
 
 Money addTo(const QSqlDatabase& db, const QString& table, const QString& column, Money delta,
             const QString& keyColumn, const QVariant& key)
 {
-    const double sum = addTo(db, table, column, delta.toDouble(), keyColumn, key);
-    const Money amount = Money::fromDouble(sum);
-    // The row is ours until commit, so putting the exact decimal back loses no other change.
-    if (amount.toDouble() != sum)
-        exec(db, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table, column, keyColumn),
-             {amount.toDouble(), key});
-    return amount;
+    return Money::fromDouble(moveRow(db, table, {{column, delta.toDouble(), true}}, {}, keyColumn, key).constFirst());
 }
 
 Money appendLedgerRow(const QSqlDatabase& db, const LedgerEntry& e)
@@ -52,7 +84,7 @@ Money appendLedgerRow(const QSqlDatabase& db, const LedgerEntry& e)
     const Money balance =
         addTo(db, QStringLiteral("gszh"), QStringLiteral("curye"), e.received - e.paidOut,
               QStringLiteral("zhname"), e.account);
-    exec(db,
+    prepared(db,
          QStringLiteral("insert into actormoney(actorid, actorname, memberno, pdate, zhname, sfkxm, "
                         "skje, ysje, crje, zlje, zcje, zhye, isjz, fdh, scip, issc) "
                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

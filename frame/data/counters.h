@@ -22,6 +22,22 @@ double addTo(const QSqlDatabase& db, const QString& table, const QString& column
 Money addTo(const QSqlDatabase& db, const QString& table, const QString& column, Money delta,
             const QString& keyColumn, const QVariant& key);
 
+// Several figures of one row moved in one statement, for an operation that moves many of them:
+// each addition as addTo does it (a money column keeps its exact decimal), each assignment set.
+struct Addition {
+    QString column;
+    double delta = 0;
+    bool money = false;
+};
+struct Assignment {
+    QString column;
+    QVariant value;
+};
+// Returns the new value of each added column, in the order given. Throws DbError when no row
+// matches, as addTo does.
+QList<double> moveRow(const QSqlDatabase& db, const QString& table, const QList<Addition>& additions,
+                      const QList<Assignment>& assignments, const QString& keyColumn, const QVariant& key);
+
 // One money movement of the operator ledger (`actormoney`).
 struct LedgerEntry {
     QString actorId;

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "create.h"
+#include "statement_cache.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -75,6 +76,7 @@ ServerSettings serverSettingsOf(const QSqlDatabase& db)
 
 void closeConnection(const QString& connectionName)
 {
+    forgetStatements(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen())
@@ -108,6 +110,18 @@ QDateTime toDateTime(const QVariant& stored)
     return dt;
 }
 
+QVariant boundValue(const QVariant& p)
+{
+    switch (p.metaType().id()) {
+    case QMetaType::QDateTime:
+        return canonical(p.toDateTime());
+    case QMetaType::QDate:
+        return canonical(p.toDate().startOfDay());
+    default:
+        return p;
+    }
+}
+
 namespace {
 
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly)
@@ -125,18 +139,8 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& pa
     }
     if (!q.prepare(sql))
         throw DbError(q.lastError());
-    for (const QVariant& p : params) {
-        switch (p.metaType().id()) {
-        case QMetaType::QDateTime:
-            q.addBindValue(canonical(p.toDateTime()));
-            break;
-        case QMetaType::QDate:
-            q.addBindValue(canonical(p.toDate().startOfDay()));
-            break;
-        default:
-            q.addBindValue(p);
-        }
-    }
+    for (const QVariant& p : params)
+        q.addBindValue(boundValue(p));
     if (!q.exec())
         throw DbError(q.lastError());
     return q;
@@ -156,7 +160,12 @@ QSqlQuery browse(const QSqlDatabase& db, const QString& sql, const QVariantList&
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = exec(db, sql, params);
+    // Only selects are kept: PostgreSQL cannot prepare DDL or transaction control.
+    if (!sql.startsWith(QLatin1String("select "), Qt::CaseInsensitive)) {
+        QSqlQuery q = exec(db, sql, params);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    Prepared q = prepared(db, sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 

@@ -44,13 +44,16 @@ Engine engineOf(const QSqlDatabase& db);
 inline constexpr const char* canonicalFormat = "yyyy-MM-dd hh:mm:ss";
 QString canonical(const QDateTime& dt);
 QDateTime toDateTime(const QVariant& stored);
+// A parameter as it is bound: QDateTime and QDate in the canonical form, the rest as given.
+QVariant boundValue(const QVariant& value);
 
 // Runs one statement with positional parameters ("?"); throws DbError on failure.
 // QDateTime and QDate values are bound in the canonical form.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // The same for a grid: a query that a QSqlQueryModel can scroll back and forth.
 QSqlQuery browse(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
-// First column of the first row, or an invalid value when there is no row.
+// First column of the first row, or an invalid value when there is no row. A select runs on the
+// connection's kept statement for its text (statement_cache.h).
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // The first column of every row, as text: the items of a drop-down, say.
 QStringList firstColumn(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});

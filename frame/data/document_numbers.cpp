@@ -1,6 +1,7 @@
 #include "services.h"
 
 #include "database.h"
+#include "statement_cache.h"
 #include "transaction.h"
 
 namespace mc {
@@ -12,10 +13,10 @@ namespace {
 // answers this without scanning the day's numbers; every prefix has three characters.
 int highestSequence(const QSqlDatabase& db, const QString& dayKey)
 {
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select djcode from ysydjno where substr(djcode, 1, 9) = ? "
-                                          "order by length(djcode) desc, djcode desc limit 1"),
-                           {dayKey});
+    db::Prepared q = db::prepared(db,
+                                  QStringLiteral("select djcode from ysydjno where substr(djcode, 1, 9) = ? "
+                                                 "order by length(djcode) desc, djcode desc limit 1"),
+                                  {dayKey});
     return q.next() ? q.value(0).toString().mid(dayKey.size()).toInt() : 0;
 }
 
@@ -40,8 +41,8 @@ QString createdh(const QSqlDatabase& db, const QString& prefix, const QDate& tod
             dayKey + QStringLiteral("%1").arg(highestSequence(db, dayKey) + 1, 3, 10, QLatin1Char('0'));
         try {
             db::Transaction t(db);
-            db::exec(db, QStringLiteral("insert into ysydjno(djcode, djclass) values(?, ?)"),
-                     {number, QStringLiteral("消费单")});
+            db::prepared(db, QStringLiteral("insert into ysydjno(djcode, djclass) values(?, ?)"),
+                         {number, QStringLiteral("消费单")});
             t.commit();
             return number;
         } catch (const db::DbError& e) {

@@ -1,6 +1,7 @@
 #include "services.h"
 
 #include "database.h"
+#include "statement_cache.h"
 #include "transaction.h"
 
 namespace mc {
@@ -19,7 +20,7 @@ void czgc(const QSqlDatabase& db, const Session& session, const QString& text)
 {
     try {
         db::Transaction t(db);
-        db::exec(db, QStringLiteral("insert into czrz(pdate, czyno, czy, czip, cznr) values(?, ?, ?, ?, ?)"),
+        db::prepared(db, QStringLiteral("insert into czrz(pdate, czyno, czy, czip, cznr) values(?, ?, ?, ?, ?)"),
                  {session.now, session.operatorCode, session.operatorName, session.address, text});
         t.commit();
     } catch (const db::DbError&) {

@@ -1,6 +1,7 @@
 #include "custom_fields.h"
 
 #include "database.h"
+#include "statement_cache.h"
 #include "ddl.h"
 #include "transaction.h"
 
@@ -167,10 +168,11 @@ QList<CustomField> readDefinitions(const QSqlDatabase& db, bool onlyExisting)
 {
     const QSqlRecord record = db.record(memberTable);
     QList<CustomField> list;
-    QSqlQuery q = db::exec(db, QStringLiteral("select pid, fieldname, display, fieldclass, fieldlong, \"default\", usezj, "
-                                              "zjname, useime, iszero, xssx from selffields "
-                                              "where sysfield = ? order by xssx, pid"),
-                           {false});
+    // Every registration reads these: a kept statement.
+    db::Prepared q = db::prepared(db, QStringLiteral("select pid, fieldname, display, fieldclass, fieldlong, \"default\", usezj, "
+                                                     "zjname, useime, iszero, xssx from selffields "
+                                                     "where sysfield = ? order by xssx, pid"),
+                                  {false});
     while (q.next()) {
         CustomField f;
         f.pid = q.value(0).toInt();
