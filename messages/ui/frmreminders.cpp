@@ -3,6 +3,7 @@
 #include "database.h"
 #include "frmsmssend.h"
 #include "globals.h"
+#include "grid_print.h"
 #include "query_kit.h"
 #include "reminder_lists.h"
 #include "session.h"
@@ -86,6 +87,8 @@ ReminderWindow::ReminderWindow(QSqlDatabase db, Reminder kind, const char* objec
 
     view_ = new mc::ui::QueryView("memberGrid", columnsOf(kind, mc::Session::current().now), this);
 
+    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
+    printButton->setObjectName(QStringLiteral("print"));
     auto* exportButton = new QPushButton(QStringLiteral("导出"), this);
     exportButton->setObjectName(QStringLiteral("export"));
     auto* sms = new QPushButton(QStringLiteral("发送短信"), this);
@@ -94,6 +97,7 @@ ReminderWindow::ReminderWindow(QSqlDatabase db, Reminder kind, const char* objec
     close->setObjectName(QStringLiteral("close"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(printButton);
     buttons->addWidget(exportButton);
     buttons->addWidget(sms);
     buttons->addWidget(close);
@@ -104,6 +108,7 @@ ReminderWindow::ReminderWindow(QSqlDatabase db, Reminder kind, const char* objec
     layout->addLayout(buttons);
     resize(1000, 520);
 
+    connect(printButton, &QPushButton::clicked, this, [this] { mc::ui::printShown(this, view_, exportName_); });
     connect(exportButton, &QPushButton::clicked, this,
             [this] { view_->exportAsk(exportName_, exportName_, mc::operatorName); });
     connect(sms, &QPushButton::clicked, this, [this] { mc::messages::openSmsWindow(db_, this, listedMembers()); });
