@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "member_display_fields.h"
 #include "password_hash.h"
+#include "schema_upgrade.h"
 #include "server_sets.h"
 #include "sqlite_file.h"
 #include "transaction.h"
@@ -89,6 +90,12 @@ Done connectdb(const AccountSet& set)
         // than the one the list shows.
         db::closeConnection(db::accountConnection);
         return Done::failure(e.message());
+    }
+    try {
+        // Sets made by an older version get the columns newer operations write.
+        db::addMissingColumns(QSqlDatabase::database(db::accountConnection, false));
+    } catch (const db::DbError&) {
+        // A read-only set still opens; an operation that needs a missing column then says so.
     }
     try {
         // Sets made before the built-in member columns had display rows get them now.

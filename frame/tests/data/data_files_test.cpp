@@ -4,11 +4,13 @@
 #include "database.h"
 #include "member_display_fields.h"
 #include "password_hash.h"
+#include "schema_upgrade.h"
 #include "qt_print.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,25 @@ TEST_F(DataFolder, BuiltInMemberColumnsHaveDisplayRowsThatKeepTheShopsSettings)
     EXPECT_EQ(scalar(db, "select count(*) from selffields where sysfield = ?", {true}).toInt(), builtIns);
     EXPECT_FALSE(scalar(db, "select isxs from selffields where fieldname = 'memberno'").toBool());
     EXPECT_EQ(scalar(db, "select xswidth from selffields where fieldname = 'memberno'").toInt(), 90);
+}
+
+TEST_F(DataFolder, ASetMadeBeforeAColumnExistedGetsItAndKeepsItsRows)
+{
+    // An older set whose ledger lacked the columns added since (the shift that settled a row among
+    // them): the rows stay, the columns come, and a second pass changes nothing.
+    QSqlDatabase db = mc::db::createSqlite("older", app() + "older.mdb");
+    exec(db, "create table actormoney (pid integer primary key, zhname varchar(20), skje double precision)");
+    exec(db, "insert into actormoney(zhname, skje) values(?, ?)", {QStringLiteral("现金"), 12.5});
+    mc::db::addMissingColumns(db);
+    mc::db::addMissingColumns(db);
+    const QSqlRecord columns = db.record("actormoney");
+    EXPECT_TRUE(columns.contains("jsid"));
+    EXPECT_TRUE(columns.contains("zcje"));
+    EXPECT_EQ(scalar(db, "select skje from actormoney where zhname = ?", {QStringLiteral("现金")}).toDouble(), 12.5);
+    exec(db, "update actormoney set jsid = 7");
+    EXPECT_EQ(scalar(db, "select jsid from actormoney").toInt(), 7);
+    // Tables the set does not have are not made here.
+    EXPECT_TRUE(db.record("memberxx").isEmpty());
 }
 
 TEST_F(DataFolder, DemoSetHasEveryCardKindAndConsistentStock)
