@@ -109,13 +109,20 @@ for loaded in "$qtplugins/sqldrivers/libqsqlite.so" "$qtplugins/sqldrivers/libqp
     fail "membercard loads $loaded from ${from%%:*}, which it does not depend on"
 done
 grep -q "fonts-noto-cjk" <<<"$membercard_depends" || fail "membercard does not depend on a Chinese font"
-# Every package named must be one apt knows, so that apt-get -f install can bring it.
-for p in membercard libtavrik libtavrik-dev tavrik-sim; do
-  dpkg-deb -f "$(deb_of "$p")" Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ *(.*//' | while read -r d; do
-    [ -z "$d" ] || [ "$d" = libtavrik ] || apt-cache show "$d" >/dev/null 2>&1 || echo "$p: $d"
+# A machine with nothing installed: apt must find every dependency of the four packages, which
+# is what dpkg -i and then apt-get -f install need. Its plan must bring what Qt loads by name.
+: >"$scratch/status"
+if apt-get -s -o Dir::State::status="$scratch/status" -o Debug::NoLocking=1 install \
+    "$(deb_of membercard)" "$(deb_of libtavrik)" "$(deb_of libtavrik-dev)" "$(deb_of tavrik-sim)" \
+    >"$scratch/plan" 2>&1; then
+  for needed in membercard libtavrik libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libqt6gui6 \
+      libqt6widgets6 libusb-1.0-0 fonts-noto-cjk; do
+    grep -q "^Inst $needed " "$scratch/plan" || fail "apt's plan on an empty machine does not install $needed"
   done
-done >"$scratch/unknown"
-[ -s "$scratch/unknown" ] && fail "dependencies apt does not know: $(tr '\n' ' ' <"$scratch/unknown")"
+  echo "apt on an empty machine: $(grep -c '^Inst ' "$scratch/plan") packages to install"
+else
+  fail "apt cannot install the packages on an empty machine: $(tail -n 5 "$scratch/plan")"
+fi
 
 # ---- the desktop entry, the metadata and the manual pages as their tools read them ----
 root=$scratch/root
