@@ -1,10 +1,11 @@
 #include "sms_channels.h"
 
-#include "utils/password.h"
 #include "utils/install_layout.h"
+#include "utils/password.h"
 #include "utils/serialports.h"
 #include "utils/sysset.h"
 
+#include <QFile>
 
 #include <dlfcn.h>
 

@@ -24,7 +24,7 @@ from contextlib import closing
 ADMIN = ["--operator", "735146", "--password", "1"]
 STORED_VALUE_CARDS = ["100001", "100002", "100003"]
 DISCOUNT_CARDS = ["200001", "200002", "200003"]
-GOODS = ["001001", "001002"]     # kept in stock
+GOODS = ["001001", "001001", "001001", "001002"]  # kept in stock, the second has less
 SERVICE = "002001"               # a service: no stock
 LINES_PER_VOUCHER = 2            # one goods line and the service, in every checkout sent
 
@@ -53,7 +53,7 @@ def operation(kind, n):
         return "topup", {"card": STORED_VALUE_CARDS[n % 3], "money": 50}
     cards = STORED_VALUE_CARDS + DISCOUNT_CARDS
     return "checkout", {"card": cards[n % len(cards)],
-                        "lines": [{"spno": GOODS[n % 2], "spnum": 1}, {"spno": SERVICE}]}
+                        "lines": [{"spno": GOODS[n % len(GOODS)], "spnum": 1}, {"spno": SERVICE}]}
 
 
 # ---- the rows each operation writes, grouped by what ties them to one operation ----
@@ -80,6 +80,7 @@ def check_vouchers(db, since):
     ledger = grouped(db, "select memberno || '|' || pdate, skje from actormoney where sfkxm = '会员消费' "
                          "and rowid > ?", (since["actormoney"],))
     keys = set(vouchers) | set(lines) | set(stock) | set(numbers) | set(points)
+    paid = defaultdict(list)
     for xfdh in sorted(keys):
         v = vouchers.get(xfdh, [])
         if len(v) != 1:
@@ -100,17 +101,18 @@ def check_vouchers(db, since):
         if earned != ([bcxfjf] if bcxfjf else []):
             broken.append(f"{xfdh}: points rows {earned} for {bcxfjf} points earned")
         if jkfs != "卡内扣除":
-            paid = ledger.pop(f"{memberno}|{skdate}", [])
-            if [round(skje, 4) for _, skje in paid] != [round(xfje, 4)]:
-                broken.append(f"{xfdh}: ledger rows {[r[1] for r in paid]} for {xfje} paid to {jkfs}")
-    for key, rows in ledger.items():
-        broken.append(f"a checkout ledger row without its voucher: {key} {[r[1] for r in rows]}")
+            paid[f"{memberno}|{skdate}"].append(round(xfje, 4))
+    # Times are kept to the second: one member may pay twice within one.
+    for key in sorted(set(paid) | set(ledger)):
+        received = sorted(round(skje, 4) for _, skje in ledger.get(key, []))
+        if received != sorted(paid.get(key, [])):
+            broken.append(f"checkout {key}: ledger rows {received} for the vouchers paid {sorted(paid.get(key, []))}")
     return len(vouchers), broken
 
 
 def check_by_member_and_time(db, since, what, journal_kind, ledger_item, log_text):
     """Registration and top-up: the journal row, the ledger row and the log line of one call
-    share the member and the time of the call."""
+    share the member and the time of the call, so each such pair has as many of one as of the others."""
     broken = []
     journal = grouped(db, "select memberno || '|' || skdate from memberxx where zmfs = ? and rowid > ?",
                       (journal_kind, since["memberxx"]))
@@ -118,9 +120,10 @@ def check_by_member_and_time(db, since, what, journal_kind, ledger_item, log_tex
                      (ledger_item, since["actormoney"]))
     log = grouped(db, "select substr(cznr, 1, 8) || '|' || pdate from czrz where cznr like ? and rowid > ?",
                   ("%" + log_text, since["czrz"]))
+    # Times are kept to the second: one member may top up twice within one.
     for key in sorted(set(journal) | set(ledger) | set(log)):
         counts = (len(journal.get(key, [])), len(ledger.get(key, [])), len(log.get(key, [])))
-        if counts != (1, 1, 1):
+        if len(set(counts)) != 1:
             broken.append(f"{what} {key}: journal, ledger and log rows {counts}")
     return len(journal), broken
 
