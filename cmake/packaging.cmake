@@ -72,19 +72,19 @@ set(CPACK_DEBIAN_MEMBERCARD_PACKAGE_DEPENDS
 # pg_dump for backing up server account sets; a browser for the help pages.
 set(CPACK_DEBIAN_MEMBERCARD_PACKAGE_RECOMMENDS "postgresql-client, xdg-utils")
 set(CPACK_COMPONENT_MEMBERCARD_DESCRIPTION
-  "membership-card program for shops\n The membership-card program (members, stored value, count cards, points,\n checkout, staff and wages, reports) and membercard-cli, the same operations\n as JSON commands. Data lives in the user's data folder.")
+  "membership-card program for shops\nThe membership-card program (members, stored value, count cards, points,\ncheckout, staff and wages, reports) and membercard-cli, the same operations\nas JSON commands. Data lives in the user's data folder.")
 set(CPACK_DEBIAN_LIBTAVRIK_PACKAGE_NAME libtavrik)
 set(CPACK_DEBIAN_LIBTAVRIK_PACKAGE_SECTION libs)
 set(CPACK_COMPONENT_LIBTAVRIK_DESCRIPTION
-  "smart-card reader library\n Tavrik drives desktop smart-card readers over serial ports and USB: memory\n cards, processor cards, SAMs and contactless cards.")
+  "smart-card reader library\nTavrik drives desktop smart-card readers over serial ports and USB: memory\ncards, processor cards, SAMs and contactless cards.")
 set(CPACK_DEBIAN_LIBTAVRIK-DEV_PACKAGE_NAME libtavrik-dev)
 set(CPACK_DEBIAN_LIBTAVRIK-DEV_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_LIBTAVRIK-DEV_DESCRIPTION
-  "smart-card reader library - development files\n The header and the pkg-config file (tavrik) for building programs on Tavrik.")
+  "smart-card reader library - development files\nThe header and the pkg-config file (tavrik) for building programs on Tavrik.")
 set(CPACK_DEBIAN_TAVRIK-SIM_PACKAGE_NAME tavrik-sim)
 set(CPACK_DEBIAN_TAVRIK-SIM_PACKAGE_SECTION devel)
 set(CPACK_COMPONENT_TAVRIK-SIM_DESCRIPTION
-  "smart-card reader simulator\n tavrik-sim plays a card reader with a card on a pseudo-terminal, for trying\n Tavrik and the membership-card program without a reader.")
+  "smart-card reader simulator\ntavrik-sim plays a card reader with a card on a pseudo-terminal, for trying\nTavrik and the membership-card program without a reader.")
 set(CPACK_DEBIAN_LIBTAVRIK_PACKAGE_GENERATE_SHLIBS ON)
 include(CPack)
 

@@ -2,7 +2,8 @@
 # The Debian packages of scripts/package.sh: what each holds, what each depends on, and the
 # programs run from a scratch root the packages are unpacked into.
 #   package_test.sh PACKAGE_DIR BUILT_CLI SOURCE_DIR
-set -uo pipefail
+# No pipefail: grep -q ends its pipe early, which would count as a failure of the producer.
+set -u
 
 pkgdir=$1
 built_cli=$2
@@ -67,6 +68,7 @@ shared=$(cat "$scratch"/*.files | sort | uniq -d)
 grep -qxF "usr/lib/$multiarch/libTavrik.so" "$scratch/libtavrik.list" && fail "libtavrik holds libTavrik.so"
 
 # ---- dependencies ----
+qtplugins=/usr/lib/$multiarch/qt6/plugins
 depends_of() { dpkg-deb -f "$(deb_of "$1")" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//; s/ *|.*//'; }
 version=$(dpkg-deb -f "$(deb_of libtavrik)" Version)
 for p in membercard libtavrik-dev; do
@@ -74,36 +76,44 @@ for p in membercard libtavrik-dev; do
     fail "$p does not depend on libtavrik (= $version)"
 done
 
-# The package that installs a file of this machine, as dpkg knows it.
-package_of() { dpkg -S "$1" 2>/dev/null | head -n 1 | cut -d: -f1; }
-
 # Every library a packaged program or library links must come from a package it depends on
 # (or from libtavrik), so that apt-get -f install brings it.
+: >"$scratch/needed"
 for p in membercard libtavrik tavrik-sim; do
   mkdir -p "$scratch/elf-$p"
   dpkg-deb -x "$(deb_of "$p")" "$scratch/elf-$p"
-  depends=$(depends_of "$p")
   while read -r elf; do
     for lib in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
       [ "$lib" = libTavrik.so.0 ] && continue
       path=$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')
       [ -n "$path" ] || { fail "$p: $lib (needed by $(basename "$elf")) is not on this machine"; continue; }
-      from=$(package_of "$(readlink -f "$path")")
-      [ -n "$from" ] || from=$(package_of "$path")
-      from=${from%%:*}
-      grep -qxF "$from" <<<"$depends" || fail "$p: $lib comes from $from, which it does not depend on"
+      echo "$p $lib $path $(readlink -f "$path")" >>"$scratch/needed"
     done
   done < <(find "$scratch/elf-$p" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' _ {} \; -print)
 done
+# The package that installs each file of this machine, as dpkg knows it (one query: each is slow).
+declare -A package_of=()
+query=("$qtplugins/sqldrivers/libqsqlite.so" "$qtplugins/sqldrivers/libqsqlpsql.so" "$qtplugins/platforms/libqxcb.so"
+  /usr/share/qt6/translations/qtbase_zh_CN.qm $(awk '{ print $3; print $4 }' "$scratch/needed" | sort -u))
+while IFS= read -r line; do
+  owners=${line%%: *}
+  owner=${owners%%,*}
+  package_of[${line#*: }]=${owner%%:*}
+done < <(dpkg -S "${query[@]}" 2>/dev/null | grep -v '^diversion')
+# dpkg may know a library by its path before /usr was merged into /.
+owner_of() { echo "${package_of[$1]:-${package_of[$2]:-${package_of[${2#/usr}]:-}}}"; }
+while read -r p lib path real; do
+  from=$(owner_of "$path" "$real")
+  grep -qxF "$from" <<<"$(depends_of "$p")" || fail "$p: $lib comes from '$from', which it does not depend on"
+done <"$scratch/needed"
 
 # What Qt loads by name at run time, which no linker sees: the database drivers of both kinds of
 # account set, the window-system plugin, the Chinese translation of the standard buttons, a font
 # with Chinese characters.
-qtplugins=/usr/lib/$multiarch/qt6/plugins
 membercard_depends=$(dpkg-deb -f "$(deb_of membercard)" Depends)
-for loaded in "$qtplugins/sqldrivers/libqsqlite.so" "$qtplugins/sqldrivers/libqpsql.so" \
+for loaded in "$qtplugins/sqldrivers/libqsqlite.so" "$qtplugins/sqldrivers/libqsqlpsql.so" \
   "$qtplugins/platforms/libqxcb.so" /usr/share/qt6/translations/qtbase_zh_CN.qm; do
-  from=$(package_of "$loaded")
+  from=${package_of[$loaded]:-}
   [ -n "$from" ] || { fail "$loaded is not on this machine"; continue; }
   grep -qE "(^|[ ,|])${from%%:*}([ ,(|]|$)" <<<"$membercard_depends" ||
     fail "membercard loads $loaded from ${from%%:*}, which it does not depend on"
