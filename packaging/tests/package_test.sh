@@ -68,6 +68,9 @@ shared=$(cat "$scratch"/*.files | sort | uniq -d)
 grep -qxF "usr/lib/$multiarch/libTavrik.so" "$scratch/libtavrik.list" && fail "libtavrik holds libTavrik.so"
 
 # ---- dependencies ----
+# Programs built on libtavrik-dev get their dependency on libtavrik from dpkg-shlibdeps.
+dpkg-deb --ctrl-tarfile "$(deb_of libtavrik)" | tar -xO ./shlibs 2>/dev/null | grep -q '^libTavrik 0 libtavrik' ||
+  fail "libtavrik has no shlibs line for libTavrik.so.0"
 qtplugins=/usr/lib/$multiarch/qt6/plugins
 depends_of() { dpkg-deb -f "$(deb_of "$1")" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//; s/ *|.*//'; }
 version=$(dpkg-deb -f "$(deb_of libtavrik)" Version)
