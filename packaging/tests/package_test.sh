@@ -24,9 +24,9 @@ deb_of() { ls "$pkgdir/$1"_*_"$arch".deb 2>/dev/null | head -n 1; }
 
 for p in membercard libtavrik libtavrik-dev tavrik-sim; do
   [ -n "$(deb_of "$p")" ] || skip "no $p package in $pkgdir: run bash scripts/package.sh"
-  [ "$(deb_of "$p")" -nt "$built_cli" ] || [ "$p" != membercard ] ||
-    skip "the packages in $pkgdir are older than the build: run bash scripts/package.sh"
 done
+[ "$(deb_of membercard)" -nt "$built_cli" ] ||
+  skip "the packages in $pkgdir are older than the build: run bash scripts/package.sh"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -134,7 +134,7 @@ if apt-get -s -o Dir::State::status="$scratch/status" -o Debug::NoLocking=1 inst
   done
   echo "apt on an empty machine: $(grep -c '^Inst ' "$scratch/plan") packages to install"
 else
-  fail "apt cannot install the packages on an empty machine: $(tail -n 5 "$scratch/plan")"
+  fail "apt cannot install the packages on an empty machine (without package lists, run apt-get update): $(tail -n 5 "$scratch/plan")"
 fi
 
 # ---- the desktop entry, the metadata and the manual pages as their tools read them ----
