@@ -87,6 +87,7 @@ set(CPACK_COMPONENT_TAVRIK-SIM_DESCRIPTION
   "smart-card reader simulator\ntavrik-sim plays a card reader with a card on a pseudo-terminal, for trying\nTavrik and the membership-card program without a reader.")
 # The shlibs file lets programs built on libtavrik-dev get their dependency from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 include(CPack)
 
 # The packages as built by scripts/package.sh: contents, dependencies, and the programs run from
