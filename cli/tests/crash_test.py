@@ -144,6 +144,16 @@ def check_registrations(db, since, attempted):
     return done, broken
 
 
+def saved_count(db_file, kind, payload):
+    """How many rows of the kind's own journal there are: one more once a call has committed."""
+    with closing(sqlite3.connect(db_file)) as db:
+        if kind == "register":
+            sql, args = "select count(*) from membercurlist where memberno = ?", (payload["memberno"],)
+        else:
+            sql, args = "select count(*) from memberxx where zmfs = ?", ("存款" if kind == "topup" else "消费",)
+        return db.execute(sql, args).fetchone()[0]
+
+
 def snapshot(db):
     tables = ["memberxx", "xfsp", "kccl", "ysydjno", "memberjf", "actormoney", "czrz", "membercurlist", "memberfj"]
     return {t: db.execute(f"select coalesce(max(rowid), 0) from {t}").fetchone()[0] for t in tables}
@@ -175,8 +185,8 @@ def main():
         with closing(sqlite3.connect(db_file)) as db:
             since = snapshot(db)
 
-        # How long an undisturbed call of each kind lasts: the kills fall anywhere in it, start-up
-        # and login included, and a little past it so that some land around the commit.
+        # How long an undisturbed call of each kind lasts: half the kills fall anywhere in it,
+        # start-up and login included, and a little past it.
         counters = defaultdict(int)
         durations = {}
         completed = defaultdict(list)   # kind -> outputs of calls that ran to the end
@@ -197,8 +207,13 @@ def main():
                 completed[kind].append(out)
             durations[kind] = statistics.median(times)
 
+        # The other half aim at the commit, which is a millisecond or two of a call that spends most
+        # of its time starting: its moment is learnt from what the kills left behind (saved when
+        # killed after it, absent when before), so those kills gather around it.
+        commit_at = {kind: 0.8 * durations[kind] for kind in durations}
         kills = 0
         killed = defaultdict(int)
+        killed_saved = defaultdict(int)  # killed after the commit: the call was saved whole
         finished = defaultdict(int)
         refused = defaultdict(int)      # by a rule (balance, stock), nothing saved
         failed = []                     # a database failure or a usage error: never expected
@@ -209,14 +224,25 @@ def main():
             command, payload = operation(kind, counters[kind])
             if kind == "register":
                 registered.append(payload["memberno"])
+            before = saved_count(db_file, kind, payload)
+            if rng.random() < 0.5:
+                delay = rng.uniform(0, 1.15 * durations[kind])
+            else:
+                delay = max(0.0, rng.gauss(commit_at[kind], 0.03 * durations[kind]))
             p = subprocess.Popen(cli_args(args.cli, data, command, payload), stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL, text=True)
-            time.sleep(rng.uniform(0, 1.15 * durations[kind]))
+            time.sleep(delay)
             if p.poll() is None:
                 p.send_signal(signal.SIGKILL)
                 p.wait()
                 kills += 1
                 killed[kind] += 1
+                if saved_count(db_file, kind, payload) > before:
+                    killed_saved[kind] += 1
+                    if delay < commit_at[kind]:
+                        commit_at[kind] -= 0.3 * (commit_at[kind] - delay)
+                elif delay > commit_at[kind]:
+                    commit_at[kind] += 0.3 * (delay - commit_at[kind])
             else:
                 out = p.stdout.read()
                 finished[kind] += 1
@@ -252,6 +278,8 @@ def main():
         print(f"seed {seed}; {kills} kills in {elapsed:.1f} s "
               f"(register {killed['register']}, topup {killed['topup']}, checkout {killed['checkout']}); "
               f"undisturbed call: " + ", ".join(f"{k} {durations[k] * 1000:.0f} ms" for k in durations))
+        print("killed after the commit (saved whole): " + ", ".join(f"{k} {killed_saved[k]}" for k in durations) +
+              "; commit learnt at " + ", ".join(f"{k} {commit_at[k] * 1000:.0f} ms" for k in durations))
         print(f"attempts {attempts}; finished before the kill {dict(finished)}, of them refused {dict(refused)}")
         print(f"integrity_check {integrity}; check-books {'passes' if rc == 0 else 'FAILS'}")
         for what, whole, tried in (("vouchers", vouchers, attempts["checkout"]),
