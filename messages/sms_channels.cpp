@@ -1,10 +1,11 @@
 #include "sms_channels.h"
 
+#include "utils/install_layout.h"
 #include "utils/password.h"
 #include "utils/serialports.h"
 #include "utils/sysset.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <dlfcn.h>
 
@@ -113,7 +114,8 @@ SmsSettings readSmsSettings()
     s.password = decodepwd(readstr(section, QStringLiteral("loadmm")));
     s.library = readstr(section, QStringLiteral("smsdll")).trimmed();
     if (s.library.isEmpty())
-        s.library = QDir(programFolder()).filePath(QStringLiteral("libmembercard_smsgateway.so"));
+        s.library = programFile(programFolder(), installedLibFolder(programFolder()),
+                                QStringLiteral("libmembercard_smsgateway.so"));
     return s;
 }
 

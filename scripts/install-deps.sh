@@ -16,6 +16,7 @@ packages=(
   python3-openpyxl python3-xlwt fonts-noto-cjk xvfb xauth
   python3-gammu
   poppler-utils
+  dpkg-dev file appstream desktop-file-utils man-db
 )
 
 sudo_cmd=()

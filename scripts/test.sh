@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# The package test checks the Debian packages, so they are built from this build first.
+bash scripts/package.sh >/dev/null
 
 pgdir=$(mktemp -d /tmp/membercard-pg.XXXXXX)
 trap 'bash scripts/pg-test-cluster.sh stop "$pgdir"' EXIT

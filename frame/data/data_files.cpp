@@ -2,6 +2,7 @@
 
 #include "create.h"
 #include "database.h"
+#include "utils/install_layout.h"
 #include "member_display_fields.h"
 #include "password_hash.h"
 #include "sqlite_file.h"
@@ -171,10 +172,12 @@ QString accountSetFile(const QString& appPath, const QString& set)
 QString chooseAppPath(const QString& programFolder)
 {
     QString folder = programFolder;
-    // Probe by writing: permission bits say nothing about read-only mounts.
+    // An installed program never writes beside itself, not even when root runs it. For a
+    // portable copy, probe by writing: permission bits say nothing about read-only mounts.
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("probe-XXXXXX")));
-    if (!probe.open()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!installedShareFolder(programFolder).isEmpty() || !probe.open()) {
+        // Named here, not after the running program, so the program and membercard-cli share it.
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/membercard");
         QDir().mkpath(folder);
     }
     folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

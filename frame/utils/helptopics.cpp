@@ -1,4 +1,5 @@
 #include "utils/helptopics.h"
+#include "utils/install_layout.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -53,7 +54,12 @@ QStringList helpTopics()
 
 QString helpFolder()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/");
+    return helpFolder(QCoreApplication::applicationDirPath());
+}
+
+QString helpFolder(const QString& programFolder)
+{
+    return programFile(programFolder, installedShareFolder(programFolder), QStringLiteral("help")) + u'/';
 }
 
 QString helpPagePath(const QString& folder, const QString& topic)

@@ -1,6 +1,8 @@
 // First start: the catalogue, the template with its built-in rows, the demonstration set.
 
 #include "data_files.h"
+#include "utils/helptopics.h"
+#include "utils/install_layout.h"
 #include "database.h"
 #include "member_display_fields.h"
 #include "password_hash.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,4 +166,37 @@ TEST_F(DataFolder, AnUnwritableProgramFolderSendsDataToTheUsersFolder)
     const QString chosen = mc::chooseAppPath("/proc");
     EXPECT_NE(chosen, "/proc/");
     EXPECT_TRUE(chosen.endsWith('/'));
+}
+
+// The tests run as root, so the installed program's bin/ is writable: only the layout may decide.
+TEST_F(DataFolder, AnInstalledProgramKeepsItsDataInTheUsersFolderAndFindsItsSharedFiles)
+{
+    const QString userFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/membercard/";
+    struct Case {
+        const char* name;
+        QStringList folders;  // made under the scratch folder
+        const char* program;  // the program's folder
+        QString data, help, lib;  // expected; "@" stands for the scratch folder
+    };
+    const Case cases[] = {
+        {"installed under a prefix", {"usr/bin", "usr/share/membercard/help", "usr/lib/membercard"}, "usr/bin",
+         userFolder, "@/usr/share/membercard/help/", "@/usr/lib/membercard/"},
+        {"a build folder with help beside it", {"build/frame/help"}, "build/frame", "@/build/frame/",
+         "@/build/frame/help/", ""},
+        {"a portable copy in a folder called bin", {"copy/bin/help"}, "copy/bin", "@/copy/bin/", "@/copy/bin/help/",
+         ""},
+        {"help beside an installed program wins", {"opt/bin/help", "opt/share/membercard/help"}, "opt/bin",
+         userFolder, "@/opt/bin/help/", "@/opt/lib/membercard/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : c.folders)
+            ASSERT_TRUE(QDir().mkpath(dir.path() + "/" + f));
+        const QString program = dir.path() + "/" + c.program;
+        const auto expand = [&](QString s) { return s.replace("@", dir.path()); };
+        EXPECT_EQ(mc::chooseAppPath(program), expand(c.data));
+        EXPECT_EQ(mc::helpFolder(program), expand(c.help));
+        EXPECT_EQ(mc::installedLibFolder(program), expand(c.lib));
+    }
 }
