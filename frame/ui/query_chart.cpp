@@ -48,6 +48,12 @@ QChart* QueryChart::chart() const
     return chartView_->chart();
 }
 
+void QueryChart::setValueTitle(const QString& title)
+{
+    valueTitle_ = title;
+    redraw();
+}
+
 void QueryChart::redraw()
 {
     auto* chart = new QChart;
@@ -72,6 +78,7 @@ void QueryChart::redraw()
         auto* categories = new QBarCategoryAxis;
         categories->append(labels);
         auto* values = new QValueAxis;
+        values->setTitleText(valueTitle_);
         chart->addAxis(categories, Qt::AlignBottom);
         chart->addAxis(values, Qt::AlignLeft);
         if (kind() == Kind::Bar) {
