@@ -35,12 +35,13 @@ void addAmounts(QSqlRecord& r)
     const std::pair<const char*, const char*> amounts[] = {
         {"jhze", "jhsl"}, {"thze", "thsl"}, {"xsze", "xssl"}, {"xsthze", "xsthsl"}};
     for (const auto& [amount, quantity] : amounts) {
-        const QVariant q = r.value(QString::fromLatin1(quantity));
-        appendValue(r, QString::fromLatin1(amount), q.isNull() ? QVariant() : QVariant(times(dj, q).toDouble()));
+        const QString q = QString::fromLatin1(quantity);
+        appendValue(r, QString::fromLatin1(amount),
+                    r.isNull(q) ? QVariant() : QVariant(times(dj, r.value(q)).toDouble()));
     }
     const QVariant sold = r.value(QStringLiteral("xssl"));
     appendValue(r, QStringLiteral("xsml"),
-                sold.isNull() ? QVariant()
+                r.isNull(QStringLiteral("xssl")) ? QVariant()
                               : QVariant((times(dj, sold) - times(r.value(QStringLiteral("cbdj")), sold)).toDouble()));
 }
 

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
 #include <QString>
 
 #include <utility>

@@ -39,18 +39,19 @@ protected:
         const mc::Session at10 = mctest::admin(day10);
         ASSERT_TRUE(mc::sales::receiveStock(db(), at10, "001001", "10", "1.5").ok);
         ASSERT_TRUE(mc::sales::returnStock(db(), at10, "001002", "2", "2").ok);
-        buyer = mc::db::scalar(db(), "select memberno from membercurlist where truecard = '200001'").toString();
-        const auto sold = sell(db(), "200001", "009001", 3, day10, "现金");
+        // Points are earned from now on, one a yuan, so the buyer can exchange some.
+        exec(db(), "update xfjf set jfzt = ?", {true});
+        buyer = mc::db::scalar(db(), "select memberno from membercurlist where truecard = '100001'").toString();
+        const auto sold = sell(db(), "100001", "009001", 3, day10);
         ASSERT_TRUE(sold.ok) << sold.message.toStdString();
         juiceVoucher = sold.value.xfdh;
         const auto voided = sell(db(), "200002", "009001", 2, day10.addSecs(60), "现金");
         ASSERT_TRUE(voided.ok) << voided.message.toStdString();
         voidedVoucher = voided.value.xfdh;
-        const auto undone = mc::sales::voidVoucher(db(), {voidedVoucher}, mctest::admin(day10.addSecs(120)));
+        const auto undone = mc::sales::voidVoucher(db(), {voidedVoucher, 1, std::nullopt}, mctest::admin(day10.addSecs(120)));
         ASSERT_TRUE(undone.ok) << undone.message.toStdString();
         // The buyer spends two points on two bottles of water.
         exec(db(), "insert into dhsp(spno, spname, dhjf) values('001001', '矿泉水', 1)");
-        exec(db(), "update xfjf set jfdhfs = 3");
         mc::sales::ExchangeInput gift;
         gift.memberno = buyer;
         gift.mode = mc::sales::ExchangeMode::Goods;
@@ -76,7 +77,7 @@ protected:
             QStringList line;
             for (const QString& c : columns) {
                 const QVariant v = r.value(c);
-                line << (v.isNull() ? QStringLiteral("-")
+                line << (r.isNull(c) ? QStringLiteral("-")
                          : v.metaType().id() == QMetaType::QString ? v.toString()
                                                                    : Money::fromDouble(v.toDouble()).text(2));
             }
@@ -100,17 +101,17 @@ TEST_P(GoodsMovements, EachMovementWithItsAmountsAndProfit)
     GoodsMovementFilter f = december();
     f.spno = "009001";
     // Starting stock 20 at 6; a sale of 3 at 10 costing 6: 30 and a profit of 12; the voided sale
-    // of 2 and its reversal.
+    // of 2 and its reversal. The quantities a movement does not move are stored as 0.
     EXPECT_EQ(lines(list(f), {"czsm", "jhsl", "jhze", "xssl", "xsze", "cbdj", "xsml", "xfdh"}),
-              (QStringList{"初始 20.00 120.00 - - - - -", "销售 - - 3.00 30.00 6.00 12.00 " + juiceVoucher,
-                           "销售 - - 2.00 20.00 6.00 8.00 " + voidedVoucher,
-                           "销售作废 - - -2.00 -20.00 6.00 -8.00 " + voidedVoucher}));
+              (QStringList{"初始 20.00 120.00 0.00 0.00 0.00 0.00 -", "销售 0.00 0.00 3.00 30.00 6.00 12.00 " + juiceVoucher,
+                           "销售 0.00 0.00 2.00 20.00 6.00 8.00 " + voidedVoucher,
+                           "销售作废 0.00 0.00 -2.00 -20.00 6.00 -8.00 " + voidedVoucher}));
 
     // Stock in and the return to the supplier carry their own quantity and amount.
     f.spno.clear();
     f.kinds = {"进货", "退货"};
     EXPECT_EQ(lines(list(f), {"czsm", "spno", "jhsl", "jhze", "thsl", "thze", "classname"}),
-              (QStringList{"进货 001001 10.00 15.00 - - 饮料", "退货 001002 - - 2.00 4.00 饮料"}));
+              (QStringList{"进货 001001 10.00 15.00 0.00 0.00 饮料", "退货 001002 0.00 0.00 2.00 4.00 饮料"}));
 }
 
 TEST_P(GoodsMovements, AVoidedSaleNetsToNothingAndTheSumsAreExact)

@@ -9,7 +9,7 @@
 #include "modal_answer.h"
 #include "sales_query_windows.h"
 #include "window_registry.h"
-#include "workbook_reader.h"
+#include "utils/workbook_reader.h"
 
 #include <QBarSeries>
 #include <QChart>
@@ -32,6 +32,10 @@ protected:
         DemoSetTest::SetUp();
         fill();
         exec(db(), "update kccl set jthdate = ? where czsm = '初始'", {mctest::demoMade});
+        // One voucher that earns points, for the points query.
+        exec(db(), "update xfjf set jfzt = ?", {true});
+        const auto sold = sell(db(), "100001", "001002", 2, QDateTime(QDate(2026, 12, 10), QTime(11, 0)));
+        ASSERT_TRUE(sold.ok) << sold.message.toStdString();
         mc::settings.memberws = 8;
         mc::operatorName = "系统管理员";
     }

@@ -4,7 +4,6 @@
 #include "dialog_layout.h"
 #include "form_parts.h"
 #include "globals.h"
-#include "key_filters.h"
 #include "pickers.h"
 #include "settings_cache.h"
 
@@ -16,7 +15,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace mc::reports;
 using Kind = mc::ui::QueryColumn::Kind;
@@ -24,6 +26,25 @@ using Kind = mc::ui::QueryColumn::Kind;
 namespace {
 
 constexpr int pointsQueryHelpContext = 32;
+
+// Backspace in a box that shows a condition takes the whole condition away.
+class BackspaceClears : public QObject {
+public:
+    BackspaceClears(QObject* parent, std::function<void()> clear) : QObject(parent), clear_(std::move(clear)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+            clear_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> clear_;
+};
 
 const mc::ui::QueryColumns pointsColumns = {
     {QStringLiteral("time"), QStringLiteral("时间"), Kind::Text, false, false,
@@ -66,9 +87,9 @@ Tfrmjfcx::Tfrmjfcx(QSqlDatabase db, QWidget* parent)
     branch_->setObjectName(QStringLiteral("fdh"));
     branch_->addItem(QString());
     branch_->addItems(mc::db::firstColumn(db_, QStringLiteral("select fdname from gsfd order by pid")));
-    // The condition is a value from the dialog: Backspace takes all of it away, typing adds nothing.
-    mc::acceptOnly(conditionsText_, QString());
-    connect(conditionsText_, &QLineEdit::textEdited, this, [this] { setConditions({}); });
+    // The condition is a value from the dialog: typing adds nothing, Backspace takes all of it away.
+    conditionsText_->setReadOnly(true);
+    conditionsText_->installEventFilter(new BackspaceClears(conditionsText_, [this] { setConditions({}); }));
 
     auto* pickMember = mc::namedButton(this, QStringLiteral("..."), "btnPickMember");
     auto* pickConditions = mc::namedButton(this, QStringLiteral("..."), "btnConditions");
