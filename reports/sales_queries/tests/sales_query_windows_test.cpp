@@ -118,7 +118,7 @@ TEST_P(SalesQueryWindows, GoodsSalesListsTotalsChartsAndExportsTheTotals)
     mc::WorkbookReader book;
     ASSERT_EQ(book.open(path), mc::WorkbookReader::OpenResult::Opened);
     EXPECT_EQ(book.cell(1, 1), "商品统计");
-    const QStringList titles = {"商品代码", "商品名称", "进货数量", "销售数量", "采购退货数量", "销售退货数量"};
+    const QStringList titles = {"商品代码", "商品名称", "进货金额", "销售金额", "采购退货金额", "销售退货金额"};
     for (int c = 0; c < titles.size(); ++c)
         EXPECT_EQ(book.cell(3, c + 1), titles[c]) << c;
     // Water: 100 bottles at 1 to start; tea: 50 at 2 to start and its sales at 3.5.

@@ -93,6 +93,8 @@ Tfrmjfcx::Tfrmjfcx(QSqlDatabase db, QWidget* parent)
 
     auto* pickMember = mc::namedButton(this, QStringLiteral("..."), "btnPickMember");
     auto* pickConditions = mc::namedButton(this, QStringLiteral("..."), "btnConditions");
+    for (QPushButton* b : {pickMember, pickConditions})
+        b->setFixedWidth(32);
     auto* query = mc::namedButton(this, QStringLiteral("查询"), "btnQuery");
     auto* print = mc::namedButton(this, QStringLiteral("打印"), "btnPrint");
     auto* exportButton = mc::namedButton(this, QStringLiteral("导出"), "btnExport");
@@ -179,8 +181,10 @@ void Tfrmjfcx::queryClick()
         memberno_->setText(mc::members::searchedMemberNo(memberno_->text(), mc::settings.memberws));
     try {
         auto rows = pointsLog(db_, mc::settings.memberws, filter());
-        if (showResult(rows))
+        if (showResult(rows)) {
             rows_->load(std::move(rows.value.rows));
+            rows_->grid()->resizeColumnToContents(0);  // the whole time, not "2026-12-13 …"
+        }
     } catch (const mc::db::DbError& e) {
         QMessageBox::warning(this, windowTitle(), e.message());
     }

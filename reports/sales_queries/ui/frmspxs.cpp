@@ -61,14 +61,16 @@ bool amounts(GoodsTotals g)
 
 mc::ui::QueryColumns totalsColumns(GoodsTotals g)
 {
+    // The amount groupings sum quantities × price in the same columns; their titles say so.
     const Kind kind = amounts(g) ? Kind::Money : Kind::Count;
+    const QString what = amounts(g) ? QStringLiteral("金额") : QStringLiteral("数量");
     return {
         {QStringLiteral("code"), byGoods(g) ? QStringLiteral("商品代码") : QStringLiteral("类别代码")},
         {QStringLiteral("name"), byGoods(g) ? QStringLiteral("商品名称") : QStringLiteral("类别名称")},
-        {QStringLiteral("jhsl"), QStringLiteral("进货数量"), kind, true},
-        {QStringLiteral("xssl"), QStringLiteral("销售数量"), kind, true},
-        {QStringLiteral("thsl"), QStringLiteral("采购退货数量"), kind, true},
-        {QStringLiteral("xsthsl"), QStringLiteral("销售退货数量"), kind, true},
+        {QStringLiteral("jhsl"), QStringLiteral("进货") + what, kind, true},
+        {QStringLiteral("xssl"), QStringLiteral("销售") + what, kind, true},
+        {QStringLiteral("thsl"), QStringLiteral("采购退货") + what, kind, true},
+        {QStringLiteral("xsthsl"), QStringLiteral("销售退货") + what, kind, true},
     };
 }
 
@@ -102,6 +104,8 @@ Tfrmspxs::Tfrmspxs(QSqlDatabase db, QWidget* parent)
     auto* pickClass = mc::namedButton(this, QStringLiteral("..."), "btnPickClass");
     auto* pickGoods = mc::namedButton(this, QStringLiteral("..."), "btnPickGoods");
     auto* pickConditions = mc::namedButton(this, QStringLiteral("..."), "btnConditions");
+    for (QPushButton* b : {pickClass, pickGoods, pickConditions})
+        b->setFixedWidth(32);
     auto* clear = mc::namedButton(this, QStringLiteral("清除条件"), "btnClear");
     auto* bar = new QGridLayout;
     const auto place = [&](int row, int col, const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
@@ -177,6 +181,7 @@ QWidget* Tfrmspxs::totalsPage()
     grouping_->setObjectName(QStringLiteral("totalsKind"));
     grouping_->addItems(goodsTotalsCaptions);
     grouping_->setCurrentIndex(-1);
+    grouping_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* run = mc::namedButton(page, QStringLiteral("统计"), "btnTotals");
     auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintTotals");
     auto* more = mc::namedButton(page, QStringLiteral("◆"), "btnPrintMenu");
