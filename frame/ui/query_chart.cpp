@@ -96,6 +96,7 @@ void QueryChart::redraw()
             for (const QString& column : valueColumns_) {
                 auto* line = new QLineSeries;
                 line->setName(title(column));
+                line->setPointsVisible(true);  // a single row is a point, not a line
                 for (int r = 0; r < labels.size(); ++r)
                     line->append(r, valueAt(r, column));
                 chart->addSeries(line);
@@ -103,6 +104,16 @@ void QueryChart::redraw()
                 line->attachAxis(values);
             }
         }
+        // From nothing up to the largest value, so one row or rows of zeros still draw.
+        double low = 0;
+        double high = 0;
+        for (const QString& column : valueColumns_)
+            for (int r = 0; r < labels.size(); ++r) {
+                low = qMin(low, valueAt(r, column));
+                high = qMax(high, valueAt(r, column));
+            }
+        values->setRange(low, high > low ? high : low + 1);
+        values->applyNiceNumbers();
     }
     QChart* old = chartView_->chart();
     chartView_->setChart(chart);

@@ -13,6 +13,7 @@
 
 #include <QBarSeries>
 #include <QChart>
+#include <QLineSeries>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QTableView>
@@ -109,6 +110,20 @@ TEST_P(SalesQueryWindows, GoodsSalesListsTotalsChartsAndExportsTheTotals)
     const auto axes = window.chart()->chart()->axes(Qt::Vertical);
     ASSERT_EQ(axes.size(), 1);
     EXPECT_EQ(axes[0]->titleText(), "金额");
+    // One class is one point on each line, under an axis that reaches its amount.
+    window.chooseTotals(GoodsTotals::AmountByClass);
+    ASSERT_TRUE(window.totalsClick());
+    ASSERT_EQ(window.totals()->rowCount(), 1);
+    const auto* axis = qobject_cast<QValueAxis*>(window.chart()->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->min(), 0);
+    EXPECT_GE(axis->max(), window.totals()->shownValue(0, "jhsl").toDouble());
+    const auto* line = qobject_cast<QLineSeries*>(window.chart()->chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->count(), 1);
+    EXPECT_TRUE(line->pointsVisible());
+    window.chooseTotals(GoodsTotals::AmountByGoods);
+    ASSERT_TRUE(window.totalsClick());
 
     QTemporaryDir dir;
     const QString path = dir.path() + "/商品统计.xlsx";
