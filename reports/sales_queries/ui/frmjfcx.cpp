@@ -173,6 +173,7 @@ void Tfrmjfcx::setConditions(const KindConditions& conditions)
 {
     conditions_ = conditions;
     conditionsText_->setText(conditions.text());
+    conditionsText_->setToolTip(conditions.text());
 }
 
 void Tfrmjfcx::queryClick()

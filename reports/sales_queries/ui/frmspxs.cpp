@@ -276,6 +276,7 @@ void Tfrmspxs::setConditions(const KindConditions& conditions)
 {
     conditions_ = conditions;
     conditionsText_->setText(conditions.text());
+    conditionsText_->setToolTip(conditions.text());
 }
 
 void Tfrmspxs::clearClick()
