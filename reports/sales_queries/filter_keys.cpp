@@ -1,6 +1,9 @@
 #include "filter_keys.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace mc::reports {
 
@@ -41,20 +44,27 @@ QDate FilterKeys::date(const QString& key, const QDate& fallback)
     return day;
 }
 
-bool FilterKeys::flag(const QString& key)
+QStringList FilterKeys::kinds(const QString& key, const QStringList& known)
 {
-    return value(key, QJsonValue::Bool, " true 或 false").toBool();
-}
-
-QStringList FilterKeys::texts(const QString& key)
-{
+    const QJsonValue v = keys_.value(key);
+    if (!problem_.isEmpty() || v.isUndefined())
+        return {};
+    const QJsonArray items = v.toArray();
+    const bool texts = std::all_of(items.begin(), items.end(), [](const QJsonValue& item) { return item.isString(); });
+    if (!v.isString() && !(v.isArray() && texts)) {
+        problem_ = key + QStringLiteral(" 应为文本或文本的数组");
+        return {};
+    }
+    QStringList given = v.toString().split(QRegularExpression(QStringLiteral("[,、]")), Qt::SkipEmptyParts);
+    for (const QJsonValue& item : items)
+        given << item.toString();
     QStringList out;
-    for (const QJsonValue& item : value(key, QJsonValue::Array, "文本的数组").toArray()) {
-        if (!item.isString()) {
-            problem_ = key + QStringLiteral(" 应为文本的数组");
+    for (const QString& kind : given) {
+        if (!known.contains(kind.trimmed())) {
+            problem_ = QStringLiteral("没有类别 %1；可选的类别：%2").arg(kind.trimmed(), known.join(QStringLiteral("、")));
             return {};
         }
-        out << item.toString();
+        out << kind.trimmed();
     }
     return out;
 }

@@ -19,9 +19,9 @@ public:
     QString text(const QString& key);
     // "yyyy-MM-dd" (a time after it is ignored); `fallback` when the key is missing.
     QDate date(const QString& key, const QDate& fallback);
-    bool flag(const QString& key);
-    // An array of texts; empty when the key is missing.
-    QStringList texts(const QString& key);
+    // Kinds out of `known`, as an array of texts or one text separated by "," or "、"; empty when
+    // the key is missing.
+    QStringList kinds(const QString& key, const QStringList& known);
     // The combined member query's conditions: [{"column", "op", "value", "join": "and"|"or"}].
     mc::members::MemberConditions conditions(const QString& key);
 

@@ -56,7 +56,7 @@ const QStringList summedMovementColumns = {
 mc::Result<GoodsMovementFilter> goodsMovementFilter(const QJsonObject& keys, const QDate& today)
 {
     FilterKeys read(keys, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("spclass"), QStringLiteral("spno"),
-                           QStringLiteral("fdh"), QStringLiteral("czsm"), QStringLiteral("conditions")});
+                           QStringLiteral("fdh"), QStringLiteral("kinds"), QStringLiteral("conditions")});
     const auto [first, last] = monthAround(today);
     GoodsMovementFilter f;
     f.from = read.date(QStringLiteral("from"), first);
@@ -64,7 +64,7 @@ mc::Result<GoodsMovementFilter> goodsMovementFilter(const QJsonObject& keys, con
     f.spclass = read.text(QStringLiteral("spclass"));
     f.spno = read.text(QStringLiteral("spno"));
     f.fdh = read.text(QStringLiteral("fdh"));
-    f.kinds = read.texts(QStringLiteral("czsm"));
+    f.kinds = read.kinds(QStringLiteral("kinds"), goodsMovementKinds);
     f.members = read.conditions(QStringLiteral("conditions"));
     if (!read.problem().isEmpty())
         return mc::Result<GoodsMovementFilter>::failure(read.problem());

@@ -36,7 +36,8 @@ struct GoodsMovementFilter {
 };
 
 // From the command's keys "from", "to" (default: the month of `today`), "spclass", "spno",
-// "fdh", "czsm" (array of kinds) and "conditions" (the combined member query's conditions).
+// "fdh", "kinds" (the dialog's kinds, an array or separated by "," or "、") and "conditions"
+// (the combined member query's [{"column", "op", "value", "join"}]).
 mc::Result<GoodsMovementFilter> goodsMovementFilter(const QJsonObject& keys, const QDate& today);
 
 // Columns: pid, jthdate, spno, spname, czsm, dj, cbdj, jhsl, thsl, xssl, xsthsl, curkc, actor,

@@ -8,17 +8,19 @@ namespace mc::reports {
 mc::Result<PointsFilter> pointsFilter(const QJsonObject& keys, const QDate& today)
 {
     FilterKeys read(keys, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("memberno"),
-                           QStringLiteral("membername"), QStringLiteral("pinyin"), QStringLiteral("fdh"),
-                           QStringLiteral("jffs"), QStringLiteral("conditions")});
+                           QStringLiteral("membername"), QStringLiteral("memberpym"), QStringLiteral("fdh"),
+                           QStringLiteral("kinds"), QStringLiteral("conditions")});
     const auto [first, last] = monthAround(today);
     PointsFilter f;
     f.from = read.date(QStringLiteral("from"), first);
     f.to = read.date(QStringLiteral("to"), last);
     f.memberno = read.text(QStringLiteral("memberno"));
-    f.name = read.text(QStringLiteral("membername"));
-    f.pinyin = read.flag(QStringLiteral("pinyin"));
+    f.pinyin = keys.contains(QStringLiteral("memberpym"));
+    f.name = read.text(f.pinyin ? QStringLiteral("memberpym") : QStringLiteral("membername"));
+    if (f.pinyin && keys.contains(QStringLiteral("membername")))
+        return mc::Result<PointsFilter>::failure(QStringLiteral("membername 与 memberpym 只能给一个"));
     f.fdh = read.text(QStringLiteral("fdh"));
-    f.kinds = read.texts(QStringLiteral("jffs"));
+    f.kinds = read.kinds(QStringLiteral("kinds"), pointsKinds);
     f.members = read.conditions(QStringLiteral("conditions"));
     if (!read.problem().isEmpty())
         return mc::Result<PointsFilter>::failure(read.problem());

@@ -36,7 +36,8 @@ struct PointsFilter {
 };
 
 // From the command's keys "from", "to" (default: the month of `today`), "memberno",
-// "membername", "pinyin", "fdh", "jffs" (array of kinds) and "conditions".
+// "membername" or "memberpym" (the start of the name or of its pinyin code), "fdh", "kinds" (as
+// goodsMovementFilter reads them) and "conditions".
 mc::Result<PointsFilter> pointsFilter(const QJsonObject& keys, const QDate& today);
 
 // memberjf.* with membername, cardname and classname, by member number and time. Sums of hdjf,

@@ -263,11 +263,14 @@ TEST_P(GoodsMovements, TheCommandsKeysAreCheckedBeforeAnythingIsRead)
         const char* json;
         const char* problem;  // empty: read
     } cases[] = {
-        {R"({"czsm": ["销售", "积分兑换"], "conditions": [{"column": "sex", "op": "=", "value": "男", "join": "or"}]})", ""},
+        {R"({"kinds": ["销售", "积分兑换"], "conditions": [{"column": "sex", "op": "=", "value": "男", "join": "or"}]})", ""},
+        {R"({"kinds": "销售、积分兑换"})", ""},
         {R"({"spnoo": "1"})", "未知的键: spnoo"},
         {R"({"from": "2026-13-01"})", "from 应为日期 yyyy-MM-dd"},
-        {R"({"czsm": "销售"})", "czsm 应为文本的数组"},
-        {R"({"czsm": [1]})", "czsm 应为文本的数组"},
+        {R"({"kinds": "销售,兑换积分"})",
+         "没有类别 兑换积分；可选的类别：初始、进货、退货、销售、销售退货、销售作废、积分兑换"},
+        {R"({"kinds": [1]})", "kinds 应为文本或文本的数组"},
+        {R"({"kinds": 1})", "kinds 应为文本或文本的数组"},
         {R"({"spno": 1})", "spno 应为文本"},
         {R"({"conditions": [{"column": "sex", "op": "="}]})",
          "conditions 的每一项应为 {\"column\", \"op\", \"value\", \"join\": \"and\" 或 \"or\"}"},
@@ -279,6 +282,7 @@ TEST_P(GoodsMovements, TheCommandsKeysAreCheckedBeforeAnythingIsRead)
     }
     const auto read = goodsMovementFilter(QJsonDocument::fromJson(cases[0].json).object(), QDate(2026, 12, 9));
     EXPECT_EQ(read.value.kinds, (QStringList{"销售", "积分兑换"}));
+    EXPECT_EQ(goodsMovementFilter(QJsonDocument::fromJson(cases[1].json).object(), QDate()).value.kinds, read.value.kinds);
     ASSERT_EQ(read.value.members.size(), 1);
     EXPECT_EQ(read.value.members[0].join, mc::members::MemberCondition::Join::Or);
 }

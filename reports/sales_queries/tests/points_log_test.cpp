@@ -166,14 +166,18 @@ TEST_P(PointsLog, DatesIncludeBothEndsAndDefaultToTheMonth)
 {
     PointsFilter f{QDate(2026, 12, 2), QDate(2026, 12, 3)};
     EXPECT_EQ(listed(f), (QStringList{"00000001 消费积分", "00000001 消费作废"}));
-    const auto keys = pointsFilter(QJsonDocument::fromJson(R"({"memberno": "1", "jffs": ["消费积分"]})").object(),
+    const auto keys = pointsFilter(QJsonDocument::fromJson(R"({"memberno": "1", "kinds": "消费积分"})").object(),
                                    QDate(2026, 12, 31));
     ASSERT_TRUE(keys.ok);
     EXPECT_EQ(keys.value.from, QDate(2026, 12, 1));
     EXPECT_EQ(keys.value.to, QDate(2026, 12, 31));
     EXPECT_EQ(listed(keys.value), (QStringList{"00000001 消费积分"}));
-    EXPECT_EQ(pointsFilter(QJsonDocument::fromJson(R"({"pinyin": "yes"})").object(), QDate()).message,
-              "pinyin 应为 true 或 false");
+    const auto byPinyin = pointsFilter(QJsonDocument::fromJson(R"({"memberpym": "zhang%"})").object(), QDate(2026, 12, 1));
+    ASSERT_TRUE(byPinyin.ok);
+    EXPECT_EQ(listed(byPinyin.value), (QStringList{"00000002 推荐积分"}));
+    EXPECT_EQ(pointsFilter(QJsonDocument::fromJson(R"({"memberpym": "Z", "membername": "张"})").object(), QDate()).message,
+              "membername 与 memberpym 只能给一个");
+    EXPECT_FALSE(pointsFilter(QJsonDocument::fromJson(R"({"kinds": ["开户"]})").object(), QDate()).ok);
 }
 
 MC_ENGINES(PointsLog);
