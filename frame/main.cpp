@@ -18,6 +18,7 @@
 #include "register_devices.h"
 #include "register_member_fields.h"
 #include "register_reports.h"
+#include "sales_query_windows.h"
 #include "points_windows.h"
 #include "sales_windows.h"
 #include "staff_windows.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     mc::reports::registerMoneyWindows();
     mc::staff::registerWindows();
     mc::messages::registerWindows();
+    mc::reports::registerSalesQueryWindows();
 
     {
         Tfrmuserload frmuserload;

@@ -48,6 +48,12 @@ QChart* QueryChart::chart() const
     return chartView_->chart();
 }
 
+void QueryChart::setValueTitle(const QString& title)
+{
+    valueTitle_ = title;
+    redraw();
+}
+
 void QueryChart::redraw()
 {
     auto* chart = new QChart;
@@ -72,6 +78,7 @@ void QueryChart::redraw()
         auto* categories = new QBarCategoryAxis;
         categories->append(labels);
         auto* values = new QValueAxis;
+        values->setTitleText(valueTitle_);
         chart->addAxis(categories, Qt::AlignBottom);
         chart->addAxis(values, Qt::AlignLeft);
         if (kind() == Kind::Bar) {
@@ -89,6 +96,7 @@ void QueryChart::redraw()
             for (const QString& column : valueColumns_) {
                 auto* line = new QLineSeries;
                 line->setName(title(column));
+                line->setPointsVisible(true);  // a single row is a point, not a line
                 for (int r = 0; r < labels.size(); ++r)
                     line->append(r, valueAt(r, column));
                 chart->addSeries(line);
@@ -96,6 +104,16 @@ void QueryChart::redraw()
                 line->attachAxis(values);
             }
         }
+        // From nothing up to the largest value, so one row or rows of zeros still draw.
+        double low = 0;
+        double high = 0;
+        for (const QString& column : valueColumns_)
+            for (int r = 0; r < labels.size(); ++r) {
+                low = qMin(low, valueAt(r, column));
+                high = qMax(high, valueAt(r, column));
+            }
+        values->setRange(low, high > low ? high : low + 1);
+        values->applyNiceNumbers();
     }
     QChart* old = chartView_->chart();
     chartView_->setChart(chart);

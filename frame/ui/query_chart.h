@@ -28,11 +28,14 @@ public:
     QChart* chart() const;
     // Draws the view's shown rows again.
     void redraw();
+    // Names what the value axis counts ("数量", "金额"); empty leaves it unnamed.
+    void setValueTitle(const QString& title);
 
 private:
     QueryView* view_;
     QString labelColumn_;
     QStringList valueColumns_;
+    QString valueTitle_;
     QComboBox* kinds_;
     QChartView* chartView_;
 };

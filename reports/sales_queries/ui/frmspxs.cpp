@@ -1,0 +1,326 @@
+#include "frmspxs.h"
+
+#include "database.h"
+#include "dialog_layout.h"
+#include "form_parts.h"
+#include "globals.h"
+#include "goods_pickers.h"
+#include "grid_print.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace mc::reports;
+using Kind = mc::ui::QueryColumn::Kind;
+
+namespace {
+
+constexpr int goodsSalesHelpContext = 31;
+
+const mc::ui::QueryColumns movementColumns = {
+    {QStringLiteral("classname"), QStringLiteral("商品类别")},
+    {QStringLiteral("jthdate"), QStringLiteral("日期"), Kind::Date},
+    {QStringLiteral("spno"), QStringLiteral("商品代码")},
+    {QStringLiteral("spname"), QStringLiteral("商品姓名")},
+    {QStringLiteral("czsm"), QStringLiteral("项目")},
+    {QStringLiteral("dj"), QStringLiteral("单价"), Kind::Money},
+    {QStringLiteral("jhsl"), QStringLiteral("进货数量"), Kind::Count, true},
+    {QStringLiteral("jhze"), QStringLiteral("进货总额"), Kind::Money, true},
+    {QStringLiteral("thsl"), QStringLiteral("采购退货数量"), Kind::Count, true},
+    {QStringLiteral("thze"), QStringLiteral("采购退货总额"), Kind::Money, true},
+    {QStringLiteral("xssl"), QStringLiteral("销售数量"), Kind::Count, true},
+    {QStringLiteral("xsze"), QStringLiteral("销售总额"), Kind::Money, true},
+    {QStringLiteral("cbdj"), QStringLiteral("销售成本单价"), Kind::Money},
+    {QStringLiteral("xsml"), QStringLiteral("销售毛利"), Kind::Money, true},
+    {QStringLiteral("xsthsl"), QStringLiteral("销售退货数量"), Kind::Count, true},
+    {QStringLiteral("xsthze"), QStringLiteral("销售退货总额"), Kind::Money, true},
+    {QStringLiteral("xfdh"), QStringLiteral("消费单号")},
+};
+
+bool byGoods(GoodsTotals g)
+{
+    return g == GoodsTotals::QuantityByGoods || g == GoodsTotals::AmountByGoods;
+}
+
+bool amounts(GoodsTotals g)
+{
+    return g == GoodsTotals::AmountByGoods || g == GoodsTotals::AmountByClass;
+}
+
+mc::ui::QueryColumns totalsColumns(GoodsTotals g)
+{
+    // The amount groupings sum quantities × price in the same columns; their titles say so.
+    const Kind kind = amounts(g) ? Kind::Money : Kind::Count;
+    const QString what = amounts(g) ? QStringLiteral("金额") : QStringLiteral("数量");
+    return {
+        {QStringLiteral("code"), byGoods(g) ? QStringLiteral("商品代码") : QStringLiteral("类别代码")},
+        {QStringLiteral("name"), byGoods(g) ? QStringLiteral("商品名称") : QStringLiteral("类别名称")},
+        {QStringLiteral("jhsl"), QStringLiteral("进货") + what, kind, true},
+        {QStringLiteral("xssl"), QStringLiteral("销售") + what, kind, true},
+        {QStringLiteral("thsl"), QStringLiteral("采购退货") + what, kind, true},
+        {QStringLiteral("xsthsl"), QStringLiteral("销售退货") + what, kind, true},
+    };
+}
+
+QLineEdit* shownOnly(QWidget* parent, const char* name)
+{
+    QLineEdit* edit = mc::ui::namedEdit(parent, name);
+    edit->setEnabled(false);
+    return edit;
+}
+
+}  // namespace
+
+Tfrmspxs::Tfrmspxs(QSqlDatabase db, QWidget* parent)
+    : MdiChild("frmspxs", QStringLiteral("商品进销查询"), goodsSalesHelpContext, parent), db_(std::move(db)),
+      from_(new QDateEdit(this)), to_(new QDateEdit(this)), spclass_(mc::ui::namedEdit(this, "spclass")),
+      className_(shownOnly(this, "classname")), spno_(mc::ui::namedEdit(this, "spno")),
+      spname_(shownOnly(this, "spname")), branch_(new QComboBox(this)),
+      conditionsText_(shownOnly(this, "conditions")), grouping_(new QComboBox(this)), pages_(new QTabWidget(this)),
+      movements_(new mc::ui::QueryView("movementGrid", movementColumns, this))
+{
+    setOpensMaximised(true);
+    for (QDateEdit* d : {from_, to_}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    from_->setObjectName(QStringLiteral("from"));
+    to_->setObjectName(QStringLiteral("to"));
+    branch_->setObjectName(QStringLiteral("fdh"));
+    branch_->addItem(QString());
+    branch_->addItems(mc::db::firstColumn(db_, QStringLiteral("select fdname from gsfd order by pid")));
+    auto* pickClass = mc::namedButton(this, QStringLiteral("..."), "btnPickClass");
+    auto* pickGoods = mc::namedButton(this, QStringLiteral("..."), "btnPickGoods");
+    auto* pickConditions = mc::namedButton(this, QStringLiteral("..."), "btnConditions");
+    for (QPushButton* b : {pickClass, pickGoods, pickConditions})
+        b->setFixedWidth(32);
+    auto* clear = mc::namedButton(this, QStringLiteral("清除条件"), "btnClear");
+    auto* bar = new QGridLayout;
+    const auto place = [&](int row, int col, const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
+        bar->addWidget(new QLabel(caption, this), row, col * 4);
+        bar->addWidget(a, row, col * 4 + 1);
+        if (b)
+            bar->addWidget(b, row, col * 4 + 2);
+        if (c)
+            bar->addWidget(c, row, col * 4 + 3);
+    };
+    place(0, 0, QStringLiteral("查询日期"), from_, new QLabel(QStringLiteral("至"), this), to_);
+    place(0, 1, QStringLiteral("商品类别"), spclass_, pickClass, className_);
+    place(0, 2, QStringLiteral("商品"), spno_, pickGoods, spname_);
+    place(1, 0, QStringLiteral("分店"), branch_);
+    place(1, 1, QStringLiteral("综合查询条件"), conditionsText_, pickConditions);
+    bar->addWidget(clear, 1, 8);
+
+    pages_->addTab(movementsPage(), QStringLiteral("明细"));
+    pages_->addTab(totalsPage(), QStringLiteral("商品统计"));
+    auto* close = mc::namedButton(this, QStringLiteral("关闭"), "btnClose");
+    auto* body = new QVBoxLayout;
+    body->addLayout(bar);
+    body->addWidget(pages_, 1);
+    mc::layoutWithButtons(this, body, {close}, 1);
+
+    connect(close, &QPushButton::clicked, this, &Tfrmspxs::closeWindow);
+    connect(clear, &QPushButton::clicked, this, &Tfrmspxs::clearClick);
+    // The goods pickers hand their choice back in the shared pick results; closed without one,
+    // they leave both boxes empty.
+    const auto pickShared = [this](QDialog* picker, const std::function<void(const QString&, const QString&)>& put) {
+        mc::pickedNumber.clear();
+        mc::pickedName.clear();
+        picker->exec();
+        delete picker;
+        put(mc::pickedNumber, mc::pickedName);
+    };
+    connect(pickClass, &QPushButton::clicked, this, [this, pickShared] {
+        pickShared(new Tfrmsplbxz(db_, this), [this](const QString& c, const QString& n) { setGoodsClass(c, n); });
+    });
+    connect(pickGoods, &QPushButton::clicked, this, [this, pickShared] {
+        pickShared(new Tfrmspxz(db_, this), [this](const QString& c, const QString& n) { setGoods(c, n); });
+    });
+    connect(pickConditions, &QPushButton::clicked, this, [this] {
+        if (const auto c = Tfrmspcxzh::ask(db_, this))
+            setConditions(*c);
+    });
+    clearClick();
+}
+
+QWidget* Tfrmspxs::movementsPage()
+{
+    auto* page = new QWidget(this);
+    auto* query = mc::namedButton(page, QStringLiteral("查询"), "btnQuery");
+    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintMovements");
+    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportMovements");
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(mc::leftRow({query, print, exportButton}));
+    layout->addWidget(movements_, 1);
+    connect(query, &QPushButton::clicked, this, &Tfrmspxs::queryClick);
+    connect(print, &QPushButton::clicked, this, [this] { movements_->print(QStringLiteral("spxs")); });
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        if (movements_->rowCount() == 0)
+            QMessageBox::information(this, windowTitle(), QStringLiteral("请先查询内容"));
+        else
+            movements_->exportAsk(QStringLiteral("商品进出库"), QStringLiteral("商品进出库"), mc::operatorName);
+    });
+    return page;
+}
+
+QWidget* Tfrmspxs::totalsPage()
+{
+    auto* page = new QWidget(this);
+    grouping_->setObjectName(QStringLiteral("totalsKind"));
+    grouping_->addItems(goodsTotalsCaptions);
+    grouping_->setCurrentIndex(-1);
+    grouping_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* run = mc::namedButton(page, QStringLiteral("统计"), "btnTotals");
+    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintTotals");
+    auto* more = mc::namedButton(page, QStringLiteral("◆"), "btnPrintMenu");
+    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportTotals");
+    totalsHolder_ = new QWidget(page);
+    auto* holder = new QVBoxLayout(totalsHolder_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(mc::leftRow({new QLabel(QStringLiteral("统计条件"), page), grouping_, run, print, more, exportButton}));
+    layout->addWidget(totalsHolder_, 1);
+    rebuildTotals(GoodsTotals::QuantityByGoods);
+
+    const auto printTable = [this] {
+        if (totals_->rowCount() > 0)
+            mc::ui::printShown(this, totals_, printTitle());
+    };
+    auto* menu = new QMenu(more);
+    menu->addAction(QStringLiteral("打印表格"), this, printTable);
+    menu->addAction(QStringLiteral("打印图形"), this, [this] { mc::ui::printShown(this, chart_, printTitle()); });
+    connect(more, &QPushButton::clicked, this, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
+    connect(run, &QPushButton::clicked, this, &Tfrmspxs::totalsClick);
+    connect(print, &QPushButton::clicked, this, printTable);
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        if (totals_->rowCount() == 0)
+            QMessageBox::information(this, windowTitle(), QStringLiteral("请先统计内容"));
+        else
+            totals_->exportAsk(QStringLiteral("商品统计"), QStringLiteral("商品统计"), mc::operatorName);
+    });
+    return page;
+}
+
+QString Tfrmspxs::printTitle() const
+{
+    // The branch names what was totalled; without one the page still needs a title.
+    return branch_->currentText().isEmpty() ? QStringLiteral("商品统计")
+                                            : QStringLiteral("商品统计 ") + branch_->currentText();
+}
+
+void Tfrmspxs::rebuildTotals(GoodsTotals grouping)
+{
+    // The columns follow the grouping (codes or classes, quantities or amounts), so the grid
+    // and its chart are made anew; the chart keeps the type the user picked.
+    const auto kind = chart_ ? chart_->kind() : mc::ui::QueryChart::Kind::Bar;
+    delete totalsSplit_;
+    auto* split = new QSplitter(totalsHolder_);
+    totalsSplit_ = split;
+    totals_ = new mc::ui::QueryView("totalsGrid", totalsColumns(grouping), split);
+    chart_ = new mc::ui::QueryChart(totals_, QStringLiteral("name"),
+                                    {QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("thsl"),
+                                     QStringLiteral("xsthsl")},
+                                    split);
+    chart_->setObjectName(QStringLiteral("totalsChart"));
+    chart_->setKind(kind);
+    chart_->setValueTitle(amounts(grouping) ? QStringLiteral("金额") : QStringLiteral("数量"));
+    split->addWidget(totals_);
+    split->addWidget(chart_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    totalsHolder_->layout()->addWidget(split);
+}
+
+GoodsMovementFilter Tfrmspxs::filter() const
+{
+    GoodsMovementFilter f{from_->date(), to_->date()};
+    f.spclass = spclass_->text().trimmed();
+    f.spno = spno_->text().trimmed();
+    f.fdh = branch_->currentText();
+    f.kinds = conditions_.kinds;
+    f.members = conditions_.members;
+    return f;
+}
+
+void Tfrmspxs::setDates(const QDate& from, const QDate& to)
+{
+    from_->setDate(from);
+    to_->setDate(to);
+}
+
+void Tfrmspxs::setGoods(const QString& spno, const QString& spname)
+{
+    spno_->setText(spno);
+    spname_->setText(spname);
+}
+
+void Tfrmspxs::setGoodsClass(const QString& classno, const QString& classname)
+{
+    spclass_->setText(classno);
+    className_->setText(classname);
+}
+
+void Tfrmspxs::setConditions(const KindConditions& conditions)
+{
+    conditions_ = conditions;
+    conditionsText_->setText(conditions.text());
+    conditionsText_->setToolTip(conditions.text());
+}
+
+void Tfrmspxs::clearClick()
+{
+    setGoods({}, {});
+    setGoodsClass({}, {});
+    setConditions({});
+    branch_->setCurrentIndex(0);
+    const auto [first, last] = monthAround(QDate::currentDate());
+    setDates(first, last);
+}
+
+void Tfrmspxs::queryClick()
+{
+    try {
+        auto rows = goodsMovements(db_, filter());
+        if (showResult(rows))
+            movements_->load(std::move(rows.value.rows));
+    } catch (const mc::db::DbError& e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+    }
+}
+
+void Tfrmspxs::chooseTotals(GoodsTotals grouping)
+{
+    grouping_->setCurrentIndex(int(grouping));
+}
+
+bool Tfrmspxs::totalsClick()
+{
+    if (grouping_->currentIndex() < 0) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("请选择统计类型"));
+        return false;
+    }
+    const auto grouping = GoodsTotals(grouping_->currentIndex());
+    rebuildTotals(grouping);
+    try {
+        auto rows = goodsTotals(db_, filter(), grouping);
+        if (!showResult(rows))
+            return false;
+        totals_->load(std::move(rows.value.rows));
+    } catch (const mc::db::DbError&) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("查询条件错误"));
+        return false;
+    }
+    return true;
+}
