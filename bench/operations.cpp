@@ -78,15 +78,17 @@ std::vector<qint64> timeCheckouts(const QSqlDatabase& db, const Options& o, int 
 
 // The reads the checkout's checks and amounts make inside its transaction: the member and its
 // class, the voucher setup and points settings, per line the goods with its class, the class
-// rates and points rule and the stock row, the last document number and the upgrade rule.
+// rates and points rule, the last document number and the upgrade rule (the stock row comes
+// back from its update).
 class RawReads {
 public:
     explicit RawReads(const QSqlDatabase& db)
-        : member(db), setup(db), points(db), goods(db), itemRate(db), classRate(db), pointsRule(db), stockRow(db),
+        : member(db), setup(db), points(db), goods(db), itemRate(db), classRate(db), pointsRule(db),
           lastNumber(db), settingsRows(db), upgradeRule(db)
     {
-        member.prepare(QStringLiteral("select m.*, c.classname as lookup_classname, c.cardname as lookup_cardname "
-                                      "from membercurlist m left join cardclass c on c.cardno = m.cardno "
+        member.prepare(QStringLiteral("select m.pid, m.memberno, m.truecard, m.membername, m.cardno, m.curmoney, "
+                                      "m.memberpwd, m.cardstatus, m.dqdate, m.lastnfdate, m.birthday, c.classname, "
+                                      "c.cardname from membercurlist m left join cardclass c on c.cardno = m.cardno "
                                       "where m.memberno = ? and m.cardstatus <> ?"));
         setup.prepare(QStringLiteral("select m.cardno, m.xfze, m.syyhje, c.zkbl, c.zkxffs from membercurlist m "
                                      "left join cardclass c on c.cardno = m.cardno where m.memberno = ?"));
@@ -98,7 +100,6 @@ public:
         pointsRule.prepare(QStringLiteral("select r.meixf, r.xfjf from xssp g join spxfjf r on r.spclass like "
                                           "coalesce(g.spclass, '') || '%' where g.spno = ? "
                                           "order by length(r.spclass) desc, r.spclass"));
-        stockRow.prepare(QStringLiteral("select spname, jhdj from xssp where spno = ?"));
         lastNumber.prepare(QStringLiteral("select djcode from ysydjno where substr(djcode, 1, 9) = ? "
                                           "order by length(djcode) desc, djcode desc limit 1"));
         settingsRows.prepare(QStringLiteral("select count(*) from sysset"));
@@ -123,8 +124,6 @@ public:
         return pid;
     }
 
-    void readStock(const QString& spno) { first(stockRow, {spno}); }
-
 private:
     static QVariant first(QSqlQuery& q, const QVariantList& values, int column = 0)
     {
@@ -137,7 +136,7 @@ private:
         return v;
     }
 
-    QSqlQuery member, setup, points, goods, itemRate, classRate, pointsRule, stockRow, lastNumber, settingsRows,
+    QSqlQuery member, setup, points, goods, itemRate, classRate, pointsRule, lastNumber, settingsRows,
         upgradeRule;
 };
 
@@ -189,8 +188,6 @@ std::vector<qint64> timeRawCheckouts(const QSqlDatabase& db, const Options& o, b
             pid = reads.read(memberno, spnos);
         run(number, {xfdh});
         for (const QString& spno : spnos) {
-            if (withReads)
-                reads.readStock(spno);
             run(stock, {0, spno});  // no quantity: the books of the set stay as they are
             run(movement, {QStringLiteral("销售"), now, 3.0, 1.5, spno, spno, 0, 0.0, xfdh, QStringLiteral("735146")});
             run(line, {xfdh, pid, memberno, spno, spno, 3.0, 10.0, 10.0, 1, 3.0, 3.0, 3.0, 1.5,

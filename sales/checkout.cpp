@@ -42,8 +42,8 @@ Member memberOf(const FoundMember& found)
 Result<Member> findCheckoutMember(const QSqlDatabase& db, const CheckoutInput& in, const QDate& today)
 {
     const Result<FoundMember> found =
-        in.memberno.isEmpty() ? lookupForCheckout(db, LookupBy::Card, in.cash ? cashCustomerNo : in.card, today)
-                              : lookupForCheckout(db, LookupBy::MemberNo, in.memberno, today);
+        in.memberno.isEmpty() ? lookupForSave(db, LookupBy::Card, in.cash ? cashCustomerNo : in.card, today)
+                              : lookupForSave(db, LookupBy::MemberNo, in.memberno, today);
     if (!found)
         return Result<Member>::failure(found);
     return Result<Member>::success(memberOf(found.value));
