@@ -248,7 +248,8 @@ Result<CheckoutDone> checkout(const QSqlDatabase& db, const CheckoutInput& in, c
             return R::failure(QStringLiteral("密码录入错误,无法消费"), QStringLiteral("password"));
 
         // ---- the writes ----
-        Save s{db, session, member, setup, amounts, jkfs, voucherStaff, createdh(db, QStringLiteral("xfd"), session.now.date())};
+        Save s{db, session, member, setup, amounts, jkfs, voucherStaff,
+               createdh(db, QStringLiteral("xfd"), session.now.date()), db::canonical(session.now)};
         if (const Done taken = takeStock(s); !taken)
             return R::failure(taken);
         writeLines(s);

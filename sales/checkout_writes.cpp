@@ -32,7 +32,7 @@ Done takeStock(Save& s)
         if (std::nearbyint(kcsl + l.spnum) - l.spnum < 0 && !settings.kcwlxf)
             return Done::failure(QStringLiteral("商品") + l.spname + QStringLiteral("的库存数量不足"));
         l.cbdj = Money::fromDouble(g.value(2).toDouble());
-        movements << QStringLiteral("销售") << s.session.now << l.spdj.toDouble() << l.cbdj.toDouble() << l.spno
+        movements << QStringLiteral("销售") << s.at << l.spdj.toDouble() << l.cbdj.toDouble() << l.spno
                   << g.value(1).toString() << l.spnum << kcsl << s.xfdh << s.session.operatorCode;
     }
     // The movements in one statement once every line's stock has passed.
@@ -49,7 +49,7 @@ void writeLines(const Save& s)
         const QVariant cbdj = l.isfwxsp ? QVariant(QMetaType::fromType<double>()) : QVariant(l.cbdj.toDouble());
         rows << s.xfdh << s.member.pid << s.member.memberno << l.spno << l.spname << l.spdj.toDouble() << l.ydzkl
              << l.spzkl << l.spnum << l.zkjg.toDouble() << l.spjsjg.toDouble() << l.spzj.toDouble() << cbdj
-             << s.session.operatorCode << s.session.now << s.session.now << s.session.operatorCode << l.isfwxsp
+             << s.session.operatorCode << s.at << s.at << s.session.operatorCode << l.isfwxsp
              << l.istjsp << l.xfjf << l.staff.ygid << l.staff.ygname << l.staff.depId << l.fwclass
              << l.ygtc.toDouble() << s.session.branch << s.session.address << false;
     }
@@ -72,7 +72,7 @@ Result<MemberAfter> moveMember(const Save& s, bool storedValue)
     QList<db::Addition> additions = {{QStringLiteral("xfze"), t.xfje.toDouble(), true},
                                      {QStringLiteral("xfcs"), 1, false},
                                      {QStringLiteral("xfjf"), double(t.bcxfjf), false}};
-    QList<db::Assignment> assignments = {{QStringLiteral("xgdate"), s.session.now}};
+    QList<db::Assignment> assignments = {{QStringLiteral("xgdate"), s.at}};
     if (storedValue)
         additions.append({QStringLiteral("curmoney"), (-t.xfje).toDouble(), true});
     if (replaceCredit)
@@ -108,8 +108,8 @@ void writeVoucher(const Save& s, Money curmoney, Money sjkye, Money knye)
          {s.member.pid, s.member.memberno, s.member.membername, QStringLiteral("消费"), s.jkfs, 0.0,
           t.xfje.toDouble(), curmoney.toDouble(), t.sjxfje.toDouble(), t.zkhje.toDouble(), t.bcdkje.toDouble(),
           t.dkhje.toDouble(), t.mrzkl, t.sjzkl, discountModeText(s.setup.mode), t.otyh.toDouble(), t.otsk.toDouble(),
-          sjkye.toDouble(), knye.toDouble(), t.bcxfjf, s.session.operatorName, s.xfdh, true, s.session.now,
-          s.session.now, s.session.operatorName, staff.ygid, staff.ygname, staff.depId, false, s.session.branch,
+          sjkye.toDouble(), knye.toDouble(), t.bcxfjf, s.session.operatorName, s.xfdh, true, s.at,
+          s.at, s.session.operatorName, staff.ygid, staff.ygname, staff.depId, false, s.session.branch,
           s.session.address, false});
 }
 
@@ -135,7 +135,7 @@ void appendPointsRow(const Save& s, int hdjf, int kcjf, int curjf)
     prepared(s.db,
          QStringLiteral("insert into memberjf(memberno, pdatetime, jffs, hdjf, kcjf, curjf, xfdh, actor, fdh, scip, issc) "
                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {s.member.memberno, s.session.now, QStringLiteral("消费积分"), hdjf, kcjf, curjf, s.xfdh,
+         {s.member.memberno, s.at, QStringLiteral("消费积分"), hdjf, kcjf, curjf, s.xfdh,
           s.session.operatorName, s.session.branch, s.session.address, false});
 }
 
@@ -157,7 +157,7 @@ Result<std::optional<Upgrade>> upgrade(const Save& s, int xfjf)
     prepared(s.db,
          QStringLiteral("insert into sjjl(memberno, pdatetime, sjwz, sjqjf, sjqcardname, sjqcardno, sjhcardno) "
                         "values(?, ?, ?, ?, ?, ?, ?)"),
-         {s.member.memberno, s.session.now, QStringLiteral("消费"), xfjf, s.member.cardname, s.member.cardno, target});
+         {s.member.memberno, s.at, QStringLiteral("消费"), xfjf, s.member.cardname, s.member.cardno, target});
     const int kcjf = rule.value(2).toBool() ? xfjf : sjjf;
     const int left = static_cast<int>(std::lround(db::addTo(s.db, QStringLiteral("membercurlist"), QStringLiteral("xfjf"),
                                                             -kcjf, QStringLiteral("pid"), s.member.pid)));
