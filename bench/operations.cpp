@@ -83,7 +83,7 @@ std::vector<qint64> timeCheckouts(const QSqlDatabase& db, const Options& o, int 
 class RawReads {
 public:
     explicit RawReads(const QSqlDatabase& db)
-        : member(db), setup(db), points(db), goods(db), itemRate(db), classRate(db), pointsRule(db),
+        : member(db), setup(db), points(db), goods(db), rate(db), pointsRule(db),
           lastNumber(db), settingsRows(db), upgradeRule(db)
     {
         member.prepare(QStringLiteral("select m.pid, m.memberno, m.truecard, m.membername, m.cardno, m.curmoney, "
@@ -95,8 +95,8 @@ public:
         points.prepare(QStringLiteral("select jfzt, jffs, mxfje, ksjfje from xfjf order by pid"));
         goods.prepare(QStringLiteral("select g.spno, g.spname, g.spclass, g.xsjg, g.istj, c.isfwxsp from xssp g "
                                      "left join spclass c on c.classno = g.spclass where g.spno = ?"));
-        itemRate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and xmno = ?"));
-        classRate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and xmclass = ?"));
+        rate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and (xmno = ? or xmclass = ?) "
+                                    "order by case when xmno = ? then 0 else 1 end, pid limit 1"));
         pointsRule.prepare(QStringLiteral("select r.meixf, r.xfjf from xssp g join spxfjf r on r.spclass like "
                                           "coalesce(g.spclass, '') || '%' where g.spno = ? "
                                           "order by length(r.spclass) desc, r.spclass"));
@@ -114,8 +114,7 @@ public:
         first(points, {});
         for (const QString& spno : spnos) {
             const QString spclass = first(goods, {spno}, 2).toString();
-            if (!first(itemRate, {cardno, spno}).isValid())
-                first(classRate, {cardno, spclass});
+            first(rate, {cardno, spno, spclass, spno});
             first(pointsRule, {spno});
         }
         first(lastNumber, {QStringLiteral("xfd") + QDate::currentDate().toString(QStringLiteral("yyMMdd"))});
@@ -136,7 +135,7 @@ private:
         return v;
     }
 
-    QSqlQuery member, setup, points, goods, itemRate, classRate, pointsRule, lastNumber, settingsRows,
+    QSqlQuery member, setup, points, goods, rate, pointsRule, lastNumber, settingsRows,
         upgradeRule;
 };
 

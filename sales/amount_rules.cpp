@@ -84,14 +84,13 @@ std::optional<int> moneyPoints(Money amount, Money mxfje)
 std::optional<double> DbRuleSource::itemRate(const QString& cardno, const QString& spno,
                                              const QString& spclass) const
 {
-    db::Prepared item = prepared(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmno = ?"),
-                                 {cardno, spno});
-    if (item.next())
-        return item.value(0).toDouble();
-    db::Prepared ofClass = prepared(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmclass = ?"),
-                                    {cardno, spclass});
-    if (ofClass.next())
-        return ofClass.value(0).toDouble();
+    // The goods' own rate before its class's, in one statement: a sale reads it for every line.
+    db::Prepared rate = prepared(db_,
+                                 QStringLiteral("select xfzk from cardfj where cardno = ? and (xmno = ? or xmclass = ?) "
+                                                "order by case when xmno = ? then 0 else 1 end, pid limit 1"),
+                                 {cardno, spno, spclass, spno});
+    if (rate.next())
+        return rate.value(0).toDouble();
     return std::nullopt;
 }
 
