@@ -95,8 +95,7 @@ public:
         points.prepare(QStringLiteral("select jfzt, jffs, mxfje, ksjfje from xfjf order by pid"));
         goods.prepare(QStringLiteral("select g.spno, g.spname, g.spclass, g.xsjg, g.istj, c.isfwxsp from xssp g "
                                      "left join spclass c on c.classno = g.spclass where g.spno = ?"));
-        rate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and (xmno = ? or xmclass = ?) "
-                                    "order by case when xmno = ? then 0 else 1 end, pid limit 1"));
+        rate.prepare(QStringLiteral("select xfzk, xmno from cardfj where cardno = ? and (xmno = ? or xmclass = ?)"));
         pointsRule.prepare(QStringLiteral("select r.meixf, r.xfjf from xssp g join spxfjf r on r.spclass like "
                                           "coalesce(g.spclass, '') || '%' where g.spno = ? "
                                           "order by length(r.spclass) desc, r.spclass"));
@@ -114,7 +113,7 @@ public:
         first(points, {});
         for (const QString& spno : spnos) {
             const QString spclass = first(goods, {spno}, 2).toString();
-            first(rate, {cardno, spno, spclass, spno});
+            all(rate, {cardno, spno, spclass});
             first(pointsRule, {spno});
         }
         first(lastNumber, {QStringLiteral("xfd") + QDate::currentDate().toString(QStringLiteral("yyMMdd"))});
@@ -124,6 +123,18 @@ public:
     }
 
 private:
+    // Reads every row, as the rate lookup may.
+    static void all(QSqlQuery& q, const QVariantList& values)
+    {
+        for (int n = 0; n < values.size(); ++n)
+            q.bindValue(n, values[n]);
+        if (!q.exec())
+            throw mc::db::DbError(q.lastError());
+        while (q.next())
+            q.value(0);
+        q.finish();
+    }
+
     static QVariant first(QSqlQuery& q, const QVariantList& values, int column = 0)
     {
         for (int n = 0; n < values.size(); ++n)

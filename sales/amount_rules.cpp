@@ -84,14 +84,18 @@ std::optional<int> moneyPoints(Money amount, Money mxfje)
 std::optional<double> DbRuleSource::itemRate(const QString& cardno, const QString& spno,
                                              const QString& spclass) const
 {
-    // The goods' own rate before its class's, in one statement: a sale reads it for every line.
-    db::Prepared rate = prepared(db_,
-                                 QStringLiteral("select xfzk from cardfj where cardno = ? and (xmno = ? or xmclass = ?) "
-                                                "order by case when xmno = ? then 0 else 1 end, pid limit 1"),
-                                 {cardno, spno, spclass, spno});
-    if (rate.next())
-        return rate.value(0).toDouble();
-    return std::nullopt;
+    // The goods' own rate before its class's, read together: a sale reads them for every line.
+    db::Prepared rates = prepared(db_,
+                                  QStringLiteral("select xfzk, xmno from cardfj where cardno = ? and (xmno = ? or xmclass = ?)"),
+                                  {cardno, spno, spclass});
+    std::optional<double> ofClass;
+    while (rates.next()) {
+        if (rates.value(1).toString() == spno)
+            return rates.value(0).toDouble();
+        if (!ofClass)
+            ofClass = rates.value(0).toDouble();
+    }
+    return ofClass;
 }
 
 std::optional<ClassPointsRule> DbRuleSource::pointsRule(const QString& spno) const
