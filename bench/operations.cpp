@@ -78,27 +78,27 @@ std::vector<qint64> timeCheckouts(const QSqlDatabase& db, const Options& o, int 
 
 // The reads the checkout's checks and amounts make inside its transaction: the member and its
 // class, the voucher setup and points settings, per line the goods with its class, the class
-// rates and points rule and the stock row, the last document number and the upgrade rule.
+// rates and points rule, the last document number and the upgrade rule (the stock row comes
+// back from its update).
 class RawReads {
 public:
     explicit RawReads(const QSqlDatabase& db)
-        : member(db), setup(db), points(db), goods(db), itemRate(db), classRate(db), pointsRule(db), stockRow(db),
+        : member(db), setup(db), points(db), goods(db), rate(db), pointsRule(db),
           lastNumber(db), settingsRows(db), upgradeRule(db)
     {
-        member.prepare(QStringLiteral("select m.*, c.classname as lookup_classname, c.cardname as lookup_cardname "
-                                      "from membercurlist m left join cardclass c on c.cardno = m.cardno "
+        member.prepare(QStringLiteral("select m.pid, m.memberno, m.truecard, m.membername, m.cardno, m.curmoney, "
+                                      "m.memberpwd, m.cardstatus, m.dqdate, m.lastnfdate, m.birthday, c.classname, "
+                                      "c.cardname from membercurlist m left join cardclass c on c.cardno = m.cardno "
                                       "where m.memberno = ? and m.cardstatus <> ?"));
         setup.prepare(QStringLiteral("select m.cardno, m.xfze, m.syyhje, c.zkbl, c.zkxffs from membercurlist m "
                                      "left join cardclass c on c.cardno = m.cardno where m.memberno = ?"));
         points.prepare(QStringLiteral("select jfzt, jffs, mxfje, ksjfje from xfjf order by pid"));
         goods.prepare(QStringLiteral("select g.spno, g.spname, g.spclass, g.xsjg, g.istj, c.isfwxsp from xssp g "
                                      "left join spclass c on c.classno = g.spclass where g.spno = ?"));
-        itemRate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and xmno = ?"));
-        classRate.prepare(QStringLiteral("select xfzk from cardfj where cardno = ? and xmclass = ?"));
+        rate.prepare(QStringLiteral("select xfzk, xmno from cardfj where cardno = ? and (xmno = ? or xmclass = ?)"));
         pointsRule.prepare(QStringLiteral("select r.meixf, r.xfjf from xssp g join spxfjf r on r.spclass like "
                                           "coalesce(g.spclass, '') || '%' where g.spno = ? "
                                           "order by length(r.spclass) desc, r.spclass"));
-        stockRow.prepare(QStringLiteral("select spname, jhdj from xssp where spno = ?"));
         lastNumber.prepare(QStringLiteral("select djcode from ysydjno where substr(djcode, 1, 9) = ? "
                                           "order by length(djcode) desc, djcode desc limit 1"));
         settingsRows.prepare(QStringLiteral("select count(*) from sysset"));
@@ -113,8 +113,7 @@ public:
         first(points, {});
         for (const QString& spno : spnos) {
             const QString spclass = first(goods, {spno}, 2).toString();
-            if (!first(itemRate, {cardno, spno}).isValid())
-                first(classRate, {cardno, spclass});
+            all(rate, {cardno, spno, spclass});
             first(pointsRule, {spno});
         }
         first(lastNumber, {QStringLiteral("xfd") + QDate::currentDate().toString(QStringLiteral("yyMMdd"))});
@@ -123,9 +122,19 @@ public:
         return pid;
     }
 
-    void readStock(const QString& spno) { first(stockRow, {spno}); }
-
 private:
+    // Reads every row, as the rate lookup may.
+    static void all(QSqlQuery& q, const QVariantList& values)
+    {
+        for (int n = 0; n < values.size(); ++n)
+            q.bindValue(n, values[n]);
+        if (!q.exec())
+            throw mc::db::DbError(q.lastError());
+        while (q.next())
+            q.value(0);
+        q.finish();
+    }
+
     static QVariant first(QSqlQuery& q, const QVariantList& values, int column = 0)
     {
         for (int n = 0; n < values.size(); ++n)
@@ -137,7 +146,7 @@ private:
         return v;
     }
 
-    QSqlQuery member, setup, points, goods, itemRate, classRate, pointsRule, stockRow, lastNumber, settingsRows,
+    QSqlQuery member, setup, points, goods, rate, pointsRule, lastNumber, settingsRows,
         upgradeRule;
 };
 
@@ -189,8 +198,6 @@ std::vector<qint64> timeRawCheckouts(const QSqlDatabase& db, const Options& o, b
             pid = reads.read(memberno, spnos);
         run(number, {xfdh});
         for (const QString& spno : spnos) {
-            if (withReads)
-                reads.readStock(spno);
             run(stock, {0, spno});  // no quantity: the books of the set stay as they are
             run(movement, {QStringLiteral("销售"), now, 3.0, 1.5, spno, spno, 0, 0.0, xfdh, QStringLiteral("735146")});
             run(line, {xfdh, pid, memberno, spno, spno, 3.0, 10.0, 10.0, 1, 3.0, 3.0, 3.0, 1.5,

@@ -3,18 +3,15 @@
 #include "checkout.h"
 #include "create.h"
 #include "data_files.h"
-#include "ddl.h"
 #include "goods.h"
 #include "registration.h"
 #include "session.h"
-#include "table.h"
+#include "set_migration.h"
 #include "transaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -39,36 +36,6 @@ mc::Session administrator(const QDateTime& at)
     throw mc::db::DbError(what + QStringLiteral("：") + message, QStringLiteral("0"));
 }
 
-// Copies every row of the SQLite set `from` into `to`, leaving the keys to the target's sequences.
-void copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
-{
-    mc::db::Transaction t(to);
-    for (const schema::Table& table : schema::accountSetTables()) {
-        const QString name = QString::fromStdString(schema::quoteName(table.name));
-        QStringList columns, marks;
-        for (const schema::Column& c : table.columns)
-            if (c.type != schema::ColumnType::AutoKey) {
-                columns << QString::fromStdString(schema::quoteName(c.name));
-                marks << QStringLiteral("?");
-            }
-        QSqlQuery rows = exec(from, QStringLiteral("select %1 from %2").arg(columns.join(u','), name));
-        const QString insert =
-            QStringLiteral("insert into %1(%2) values(%3)").arg(name, columns.join(u','), marks.join(u','));
-        while (rows.next()) {
-            QVariantList values;
-            int n = 0;
-            for (const schema::Column& c : table.columns) {
-                if (c.type == schema::ColumnType::AutoKey)
-                    continue;
-                const QVariant v = rows.value(n++);
-                values << (c.type == schema::ColumnType::Boolean && !v.isNull() ? QVariant(v.toBool()) : v);
-            }
-            exec(to, insert, values);
-        }
-    }
-    t.commit();
-}
-
 // The demonstration set's classes, staff, accounts and goods, without its members.
 void buildBase(const QString& folder, const QString& file)
 {
@@ -90,40 +57,65 @@ QSqlDatabase openSqliteSet(const Options& o, const QString& connection)
     return mc::db::openSqlite(connection, file);
 }
 
+// Whether the server database holds the tables of an account set.
+bool holdsTables(const QSqlDatabase& db)
+{
+    return scalar(db, QStringLiteral("select count(*) from information_schema.tables where table_name = 'membercurlist'"))
+               .toInt() > 0;
+}
+
+// The set is built on SQLite through the services (or that build reused) and copied, keys and
+// all, onto the server by the code that moves a file set there, which proves the copy by row
+// counts and the books check: the services statement by statement over a connection would take
+// about an hour for the full size.
+void copyFileSet(const Options& o, QSqlDatabase& to)
+{
+    Options onFile = o;
+    onFile.pg.reset();
+    const QString fileConnection = QStringLiteral("bench-file");
+    {
+        const QSqlDatabase from = openSyntheticSet(onFile, fileConnection);
+        QElapsedTimer timer;
+        timer.start();
+        int shown = -1;
+        exec(from, QStringLiteral("begin immediate"));
+        mc::db::Transaction t(to);
+        const auto copied = mc::login::copySet(from, to, QDate::currentDate(), [&](qint64 done, qint64 total) {
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent / 5 != shown) {
+                shown = percent / 5;
+                progress(QStringLiteral("copy onto the server %1%").arg(percent));
+            }
+        });
+        exec(from, QStringLiteral("rollback"));
+        if (!copied)
+            throw mc::db::DbError(copied.message, QStringLiteral("0"));
+        t.commit();
+        const double seconds = std::max<qint64>(1, timer.elapsed()) / 1000.0;
+        say(QStringLiteral("build on the server: %1 rows copied from the SQLite set in %2 s: %3 rows/s")
+                .arg(copied.value.rows)
+                .arg(seconds, 0, 'f', 0)
+                .arg(copied.value.rows / seconds, 0, 'f', 0));
+    }
+    mc::db::closeConnection(fileConnection);
+}
+
 QSqlDatabase openServerSet(const Options& o, const QString& connection)
 {
     mc::db::ServerSettings server = *o.pg;
     const QString database = QStringLiteral("mcbench_%1_%2").arg(o.members).arg(o.journal);
-    bool exists = false;
     {
         const QSqlDatabase admin = mc::db::openServer(QStringLiteral("bench-admin"), server);
-        exists = scalar(admin, QStringLiteral("select count(*) from pg_database where datname = ?"), {database}).toInt() > 0;
-        if (!exists)
+        if (scalar(admin, QStringLiteral("select count(*) from pg_database where datname = ?"), {database}).toInt() == 0)
             exec(admin, QStringLiteral("create database ") + database);
     }
     mc::db::closeConnection(QStringLiteral("bench-admin"));
     server.database = database;
     QSqlDatabase db = mc::db::openServer(connection, server);
-    if (!exists) {
+    // Again after a copy that failed, which left nothing (it is one transaction).
+    if (!holdsTables(db)) {
         progress(QStringLiteral("新建数据库 ") + database);
-        const QString error = schema::createTables(db, schema::accountSetTables());
-        if (!error.isEmpty())
-            throw mc::db::DbError(error, QStringLiteral("0"));
-    }
-    // The same base rows as on SQLite, taken from a set built the same way; again after a copy
-    // that failed, which left no rows (it is one transaction).
-    if (scalar(db, QStringLiteral("select count(*) from cardclass")).toInt() == 0) {
-        const QString folder = QDir::cleanPath(QDir(o.data).absolutePath()) + u'/';
-        QDir().mkpath(folder);
-        const QString base = folder + QStringLiteral("pg-base.mdb");
-        QFile::remove(base);
-        buildBase(folder, base);
-        {
-            const QSqlDatabase from = mc::db::openSqlite(QStringLiteral("bench-base"), base);
-            copyRows(from, db);
-        }
-        mc::db::closeConnection(QStringLiteral("bench-base"));
-        QFile::remove(base);
+        copyFileSet(o, db);
     }
     return db;
 }

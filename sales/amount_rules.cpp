@@ -84,15 +84,18 @@ std::optional<int> moneyPoints(Money amount, Money mxfje)
 std::optional<double> DbRuleSource::itemRate(const QString& cardno, const QString& spno,
                                              const QString& spclass) const
 {
-    db::Prepared item = prepared(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmno = ?"),
-                                 {cardno, spno});
-    if (item.next())
-        return item.value(0).toDouble();
-    db::Prepared ofClass = prepared(db_, QStringLiteral("select xfzk from cardfj where cardno = ? and xmclass = ?"),
-                                    {cardno, spclass});
-    if (ofClass.next())
-        return ofClass.value(0).toDouble();
-    return std::nullopt;
+    // The goods' own rate before its class's, read together: a sale reads them for every line.
+    db::Prepared rates = prepared(db_,
+                                  QStringLiteral("select xfzk, xmno from cardfj where cardno = ? and (xmno = ? or xmclass = ?)"),
+                                  {cardno, spno, spclass});
+    std::optional<double> ofClass;
+    while (rates.next()) {
+        if (rates.value(1).toString() == spno)
+            return rates.value(0).toDouble();
+        if (!ofClass)
+            ofClass = rates.value(0).toDouble();
+    }
+    return ofClass;
 }
 
 std::optional<ClassPointsRule> DbRuleSource::pointsRule(const QString& spno) const

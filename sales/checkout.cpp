@@ -42,8 +42,8 @@ Member memberOf(const FoundMember& found)
 Result<Member> findCheckoutMember(const QSqlDatabase& db, const CheckoutInput& in, const QDate& today)
 {
     const Result<FoundMember> found =
-        in.memberno.isEmpty() ? lookupForCheckout(db, LookupBy::Card, in.cash ? cashCustomerNo : in.card, today)
-                              : lookupForCheckout(db, LookupBy::MemberNo, in.memberno, today);
+        in.memberno.isEmpty() ? lookupForSave(db, LookupBy::Card, in.cash ? cashCustomerNo : in.card, today)
+                              : lookupForSave(db, LookupBy::MemberNo, in.memberno, today);
     if (!found)
         return Result<Member>::failure(found);
     return Result<Member>::success(memberOf(found.value));
@@ -248,7 +248,8 @@ Result<CheckoutDone> checkout(const QSqlDatabase& db, const CheckoutInput& in, c
             return R::failure(QStringLiteral("密码录入错误,无法消费"), QStringLiteral("password"));
 
         // ---- the writes ----
-        Save s{db, session, member, setup, amounts, jkfs, voucherStaff, createdh(db, QStringLiteral("xfd"), session.now.date())};
+        Save s{db, session, member, setup, amounts, jkfs, voucherStaff,
+               createdh(db, QStringLiteral("xfd"), session.now.date()), db::canonical(session.now)};
         if (const Done taken = takeStock(s); !taken)
             return R::failure(taken);
         writeLines(s);

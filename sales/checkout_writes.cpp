@@ -14,46 +14,50 @@ using db::scalar;
 
 Done takeStock(Save& s)
 {
+    QVariantList movements;
     for (VoucherLine& l : s.amounts.lines) {
         if (l.isfwxsp)
             continue;
-        db::Prepared g = prepared(s.db, QStringLiteral("select spname, jhdj from xssp where spno = ?"), {l.spno});
+        // One statement moves the stock and reads the goods' name and cost price, so a sale at
+        // another workstation is never lost; the refusal looks at the stock this sale leaves.
+        db::Prepared g = prepared(s.db,
+                                  QStringLiteral("update xssp set kcsl = coalesce(kcsl, 0) + ? where spno = ? "
+                                                 "returning kcsl, spname, jhdj"),
+                                  {-l.spnum, l.spno});
         if (!g.next())
             return Done::failure(QStringLiteral("找不到商品") + l.spname + QStringLiteral("的信息"));
-        // One statement moves the stock, so a sale at another workstation is never lost; the
-        // refusal looks at the stock this sale leaves.
-        const double kcsl = db::addTo(s.db, QStringLiteral("xssp"), QStringLiteral("kcsl"), -l.spnum,
-                                      QStringLiteral("spno"), l.spno);
+        const double kcsl = g.value(0).toDouble();
         // Stock counts whole units: what was there is rounded (halves to even) before the
         // quantity is taken, so 2.5 in stock does not cover 3.
         if (std::nearbyint(kcsl + l.spnum) - l.spnum < 0 && !settings.kcwlxf)
             return Done::failure(QStringLiteral("商品") + l.spname + QStringLiteral("的库存数量不足"));
-        l.cbdj = Money::fromDouble(g.value(1).toDouble());
-        prepared(s.db,
-             QStringLiteral("insert into kccl(czsm, jthdate, dj, cbdj, spno, spname, xssl, curkc, xfdh, actor) "
-                            "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {QStringLiteral("销售"), s.session.now, l.spdj.toDouble(), l.cbdj.toDouble(), l.spno,
-              g.value(0).toString(), l.spnum, kcsl, s.xfdh, s.session.operatorCode});
+        l.cbdj = Money::fromDouble(g.value(2).toDouble());
+        movements << QStringLiteral("销售") << s.at << l.spdj.toDouble() << l.cbdj.toDouble() << l.spno
+                  << g.value(1).toString() << l.spnum << kcsl << s.xfdh << s.session.operatorCode;
     }
+    // The movements in one statement once every line's stock has passed.
+    db::insertRows(s.db, QStringLiteral("kccl(czsm, jthdate, dj, cbdj, spno, spname, xssl, curkc, xfdh, actor)"), 10,
+                   movements);
     return Done::success();
 }
 
 void writeLines(const Save& s)
 {
-    const QString sql = QStringLiteral(
-        "insert into xfsp(xfno, memberid, memberno, spno, spname, spdj, ydzkl, spzkl, spnum, zkjg, spjsjg, "
-        "spzj, cbdj, actor, lrdate, jsdate, jsr, isfwxsp, istjsp, xfjf, ygid, ygname, dep_id, fwclass, ygtc, "
-        "fdh, scip, issc) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QVariantList rows;
     for (const VoucherLine& l : s.amounts.lines) {
         // Service goods took no stock, so they have no cost price.
         const QVariant cbdj = l.isfwxsp ? QVariant(QMetaType::fromType<double>()) : QVariant(l.cbdj.toDouble());
-        prepared(s.db, sql,
-             {s.xfdh, s.member.pid, s.member.memberno, l.spno, l.spname, l.spdj.toDouble(), l.ydzkl, l.spzkl,
-              l.spnum, l.zkjg.toDouble(), l.spjsjg.toDouble(), l.spzj.toDouble(), cbdj, s.session.operatorCode,
-              s.session.now, s.session.now, s.session.operatorCode, l.isfwxsp, l.istjsp, l.xfjf, l.staff.ygid,
-              l.staff.ygname, l.staff.depId, l.fwclass, l.ygtc.toDouble(), s.session.branch, s.session.address,
-              false});
+        rows << s.xfdh << s.member.pid << s.member.memberno << l.spno << l.spname << l.spdj.toDouble() << l.ydzkl
+             << l.spzkl << l.spnum << l.zkjg.toDouble() << l.spjsjg.toDouble() << l.spzj.toDouble() << cbdj
+             << s.session.operatorCode << s.at << s.at << s.session.operatorCode << l.isfwxsp
+             << l.istjsp << l.xfjf << l.staff.ygid << l.staff.ygname << l.staff.depId << l.fwclass
+             << l.ygtc.toDouble() << s.session.branch << s.session.address << false;
     }
+    db::insertRows(s.db,
+                   QStringLiteral("xfsp(xfno, memberid, memberno, spno, spname, spdj, ydzkl, spzkl, spnum, zkjg, "
+                                  "spjsjg, spzj, cbdj, actor, lrdate, jsdate, jsr, isfwxsp, istjsp, xfjf, ygid, "
+                                  "ygname, dep_id, fwclass, ygtc, fdh, scip, issc)"),
+                   28, rows);
 }
 
 Result<MemberAfter> moveMember(const Save& s, bool storedValue)
@@ -68,7 +72,7 @@ Result<MemberAfter> moveMember(const Save& s, bool storedValue)
     QList<db::Addition> additions = {{QStringLiteral("xfze"), t.xfje.toDouble(), true},
                                      {QStringLiteral("xfcs"), 1, false},
                                      {QStringLiteral("xfjf"), double(t.bcxfjf), false}};
-    QList<db::Assignment> assignments = {{QStringLiteral("xgdate"), s.session.now}};
+    QList<db::Assignment> assignments = {{QStringLiteral("xgdate"), s.at}};
     if (storedValue)
         additions.append({QStringLiteral("curmoney"), (-t.xfje).toDouble(), true});
     if (replaceCredit)
@@ -104,8 +108,8 @@ void writeVoucher(const Save& s, Money curmoney, Money sjkye, Money knye)
          {s.member.pid, s.member.memberno, s.member.membername, QStringLiteral("消费"), s.jkfs, 0.0,
           t.xfje.toDouble(), curmoney.toDouble(), t.sjxfje.toDouble(), t.zkhje.toDouble(), t.bcdkje.toDouble(),
           t.dkhje.toDouble(), t.mrzkl, t.sjzkl, discountModeText(s.setup.mode), t.otyh.toDouble(), t.otsk.toDouble(),
-          sjkye.toDouble(), knye.toDouble(), t.bcxfjf, s.session.operatorName, s.xfdh, true, s.session.now,
-          s.session.now, s.session.operatorName, staff.ygid, staff.ygname, staff.depId, false, s.session.branch,
+          sjkye.toDouble(), knye.toDouble(), t.bcxfjf, s.session.operatorName, s.xfdh, true, s.at,
+          s.at, s.session.operatorName, staff.ygid, staff.ygname, staff.depId, false, s.session.branch,
           s.session.address, false});
 }
 
@@ -131,7 +135,7 @@ void appendPointsRow(const Save& s, int hdjf, int kcjf, int curjf)
     prepared(s.db,
          QStringLiteral("insert into memberjf(memberno, pdatetime, jffs, hdjf, kcjf, curjf, xfdh, actor, fdh, scip, issc) "
                         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {s.member.memberno, s.session.now, QStringLiteral("消费积分"), hdjf, kcjf, curjf, s.xfdh,
+         {s.member.memberno, s.at, QStringLiteral("消费积分"), hdjf, kcjf, curjf, s.xfdh,
           s.session.operatorName, s.session.branch, s.session.address, false});
 }
 
@@ -153,7 +157,7 @@ Result<std::optional<Upgrade>> upgrade(const Save& s, int xfjf)
     prepared(s.db,
          QStringLiteral("insert into sjjl(memberno, pdatetime, sjwz, sjqjf, sjqcardname, sjqcardno, sjhcardno) "
                         "values(?, ?, ?, ?, ?, ?, ?)"),
-         {s.member.memberno, s.session.now, QStringLiteral("消费"), xfjf, s.member.cardname, s.member.cardno, target});
+         {s.member.memberno, s.at, QStringLiteral("消费"), xfjf, s.member.cardname, s.member.cardno, target});
     const int kcjf = rule.value(2).toBool() ? xfjf : sjjf;
     const int left = static_cast<int>(std::lround(db::addTo(s.db, QStringLiteral("membercurlist"), QStringLiteral("xfjf"),
                                                             -kcjf, QStringLiteral("pid"), s.member.pid)));

@@ -37,6 +37,7 @@ struct Save {
     QString jkfs;
     std::optional<ServingStaff> voucherStaff;
     QString xfdh;
+    QString at;  // session.now as every row stores it, formatted once for all of them
 };
 
 // Takes each line's quantity out of stock with its "销售" movement; service goods have no

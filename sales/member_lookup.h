@@ -36,4 +36,10 @@ Result<FoundMember> findMember(const QSqlDatabase& db, LookupBy by, const QStrin
 Result<FoundMember> lookupForCheckout(const QSqlDatabase& db, LookupBy by, const QString& key,
                                       const QDate& today);
 
+// The same lookup as the checkout's save runs it inside its transaction: the same refusals in
+// the same order, but the row holds only what the save reads (pid, memberno, truecard,
+// membername, cardno, curmoney, memberpwd, cardstatus, dqdate, lastnfdate, birthday), through a
+// kept statement, since every sale runs it.
+Result<FoundMember> lookupForSave(const QSqlDatabase& db, LookupBy by, const QString& key, const QDate& today);
+
 }  // namespace mc::sales

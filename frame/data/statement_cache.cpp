@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSqlDriver>
 
+#include <algorithm>
 #include <utility>
 
 namespace mc::db {
@@ -108,6 +109,20 @@ Prepared prepared(const QSqlDatabase& db, const QString& sql, const QVariantList
     Prepared rows(&kept->query, &kept->busy);
     rows.keep_ = std::move(kept);
     return rows;
+}
+
+void insertRows(const QSqlDatabase& db, const QString& target, int columns, const QVariantList& values)
+{
+    // The oldest SQLite builds bind at most 999 values to a statement.
+    const qsizetype perStatement = std::max(1, 999 / columns);
+    const QString row = u'(' + QStringLiteral("?, ").repeated(columns - 1) + QStringLiteral("?)");
+    const qsizetype rows = values.size() / columns;
+    for (qsizetype first = 0; first < rows; first += perStatement) {
+        const qsizetype n = std::min(perStatement, rows - first);
+        QStringList marks(n, row);
+        prepared(db, QStringLiteral("insert into %1 values%2").arg(target, marks.join(QStringLiteral(", "))),
+                 values.mid(first * columns, n * columns));
+    }
 }
 
 void forgetStatements(const QString& connectionName)

@@ -50,6 +50,11 @@ private:
 // preparing it on first use; throws DbError on failure, as exec() does.
 Prepared prepared(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 
+// Inserts rows into `target`, "table(column, …)": `values` holds `columns` values per row, the
+// rows one after another. As few statements as the engines' limit on bound values allows (one
+// for a voucher's lines), each kept for its number of rows; the rows get their keys in order.
+void insertRows(const QSqlDatabase& db, const QString& target, int columns, const QVariantList& values);
+
 // Drops the kept statements of a connection; closeConnection does it before closing.
 void forgetStatements(const QString& connectionName);
 

@@ -9,6 +9,7 @@
 #include "password_file.h"
 #include "scoped_connection.h"
 #include "server_sets.h"
+#include "statement_cache.h"
 #include "table.h"
 #include "transaction.h"
 
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <optional>
 
 namespace mc::login {
@@ -64,25 +66,34 @@ qint64 copyTable(const QSqlDatabase& file, const QSqlDatabase& server, const sch
     QHash<QString, schema::ColumnType> types;
     for (const schema::Column& c : table.columns)
         types.insert(QString::fromUtf8(c.name.data(), qsizetype(c.name.size())).toLower(), c.type);
-    QStringList names, marks;
+    QStringList names;
+    QList<schema::ColumnType> columnTypes;
     for (int i = 0; i < columns.count(); ++i) {
         names << sqlName(columns.fieldName(i).toStdString());
-        marks << QStringLiteral("?");
+        columnTypes << types.value(columns.fieldName(i).toLower(), schema::ColumnType::Memo);
     }
-    QSqlQuery insert(server);
-    if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)")
-                            .arg(sqlName(table.name), names.join(u','), marks.join(u','))))
-        throw db::DbError(insert.lastError());
+    const QString target = QStringLiteral("%1(%2)").arg(sqlName(table.name), names.join(u','));
     QSqlQuery rows = db::exec(file, QStringLiteral("select %1 from %2").arg(names.join(u','), sqlName(table.name)));
+    // Many rows a statement: one round trip to the server each, not one a row.
+    const int perBatch = std::max(1, 999 / int(columns.count()));
+    QVariantList batch;
+    int inBatch = 0;
     qint64 copied = 0;
+    const auto send = [&] {
+        db::insertRows(server, target, int(columns.count()), batch);
+        for (int i = 0; i < inBatch; ++i)
+            rowCopied();
+        copied += inBatch;
+        batch.clear();
+        inBatch = 0;
+    };
     while (rows.next()) {
         for (int i = 0; i < columns.count(); ++i)
-            insert.bindValue(i, serverValue(rows.value(i), types.value(columns.fieldName(i).toLower(), schema::ColumnType::Memo)));
-        if (!insert.exec())
-            throw db::DbError(insert.lastError());
-        ++copied;
-        rowCopied();
+            batch << serverValue(rows.value(i), columnTypes[i]);
+        if (++inBatch == perBatch)
+            send();
     }
+    send();
     // Rows keep their keys; the next key the server hands out follows the highest copied.
     for (const schema::Column& c : table.columns)
         if (c.type == schema::ColumnType::AutoKey)
@@ -114,6 +125,41 @@ QString backupName(const QString& file, const QDateTime& now)
 }
 
 }  // namespace
+
+Result<Migration> copySet(const QSqlDatabase& from, QSqlDatabase& to, const QDate& today,
+                          const MigrationProgress& progress)
+{
+    using Out = Result<Migration>;
+    Migration done;
+    const std::vector<schema::Table>& tables = schema::accountSetTables();
+    qint64 total = 0;
+    for (const schema::Table& t : tables)
+        total += rowCount(from, t);
+    const books::BooksReport before = books::checkBooks(from);
+
+    if (const QString error = schema::createTables(to, tables); !error.isEmpty())
+        throw db::DbError(error, QStringLiteral("0"));
+    addCustomColumns(from, to, today);
+    for (const schema::Table& t : tables) {
+        const qint64 rows = copyTable(from, to, t, [&] {
+            if (progress && (++done.rows % 200 == 0 || done.rows == total))
+                progress(done.rows, total);
+        });
+        const qint64 onServer = rowCount(to, t);
+        if (onServer != rows || rowCount(from, t) != rows)
+            return Out::failure(QStringLiteral("表 %1 的行数不符: 文件 %2 行, 服务器 %3 行，没有迁移")
+                                    .arg(QString::fromUtf8(t.name.data(), qsizetype(t.name.size())))
+                                    .arg(rows).arg(onServer));
+        done.tables.append({QString::fromUtf8(t.name.data(), qsizetype(t.name.size())), rows});
+    }
+    if (progress)
+        progress(total, total);
+    const books::BooksReport after = books::checkBooks(to);
+    if (booksSummary(after) != booksSummary(before))
+        return Out::failure(QStringLiteral("服务器上的账务核对与文件不同，没有迁移\n文件: %1\n服务器: %2")
+                                .arg(booksSummary(before), booksSummary(after)));
+    return Out::success(done);
+}
 
 Result<Migration> migrateToServer(const QSqlDatabase& catalogue, const QString& appPath, const QString& setName,
                                   const db::ServerSettings& server, const QDateTime& now,
@@ -151,34 +197,11 @@ Result<Migration> migrateToServer(const QSqlDatabase& catalogue, const QString& 
         // The write lock, held to the end, keeps a workstation that still has the set open from
         // writing a row the copy would miss.
         db::exec(from, QStringLiteral("begin immediate"));
-        const std::vector<schema::Table>& tables = schema::accountSetTables();
-        qint64 total = 0;
-        for (const schema::Table& t : tables)
-            total += rowCount(from, t);
-        const books::BooksReport before = books::checkBooks(from);
-
         db::Transaction copied(to);
-        if (const QString error = schema::createTables(to, tables); !error.isEmpty())
-            throw db::DbError(error, QStringLiteral("0"));
-        addCustomColumns(from, to, now.date());
-        for (const schema::Table& t : tables) {
-            const qint64 rows = copyTable(from, to, t, [&] {
-                if (progress && (++done.rows % 200 == 0 || done.rows == total))
-                    progress(done.rows, total);
-            });
-            const qint64 onServer = rowCount(to, t);
-            if (onServer != rows || rowCount(from, t) != rows)
-                return Out::failure(QStringLiteral("表 %1 的行数不符: 文件 %2 行, 服务器 %3 行，没有迁移")
-                                        .arg(QString::fromUtf8(t.name.data(), qsizetype(t.name.size())))
-                                        .arg(rows).arg(onServer));
-            done.tables.append({QString::fromUtf8(t.name.data(), qsizetype(t.name.size())), rows});
-        }
-        if (progress)
-            progress(total, total);
-        const books::BooksReport after = books::checkBooks(to);
-        if (booksSummary(after) != booksSummary(before))
-            return Out::failure(QStringLiteral("服务器上的账务核对与文件不同，没有迁移\n文件: %1\n服务器: %2")
-                                    .arg(booksSummary(before), booksSummary(after)));
+        Result<Migration> copy = copySet(from, to, now.date(), progress);
+        if (!copy)
+            return copy;
+        done = copy.value;
 
         db::Transaction switched(catalogue);
         done.server = serverText(server);

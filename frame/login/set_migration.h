@@ -32,6 +32,14 @@ struct Migration {
 // Called with the rows copied so far and the rows there are to copy.
 using MigrationProgress = std::function<void(qint64 done, qint64 total)>;
 
+// Copies every table of the file set `from` onto the server database `to`, which holds no
+// account set yet: the tables created, the rows with their keys, the custom member fields.
+// The caller holds the write lock on `from` and a transaction on `to`. Refused when a table's
+// rows or the books check come out different on the server; `tables` and `rows` of the result
+// are filled.
+Result<Migration> copySet(const QSqlDatabase& from, QSqlDatabase& to, const QDate& today,
+                          const MigrationProgress& progress = {});
+
 // Other workstations must have closed the set: the file is locked against writes while it is
 // copied, and renamed at the end.
 Result<Migration> migrateToServer(const QSqlDatabase& catalogue, const QString& appPath, const QString& setName,

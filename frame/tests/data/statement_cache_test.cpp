@@ -116,4 +116,24 @@ TEST(KeptStatementsSqlite, ANameOpenedAgainOnAnotherFileReadsTheNewFile)
     mc::db::closeConnection(name);
 }
 
+TEST_P(KeptStatements, RowsInsertedTogetherArriveWholeAndInOrder)
+{
+    // Two values a row: 499 rows fit one statement, so the larger counts take several.
+    for (const int count : {0, 1, 499, 500, 1200}) {
+        exec(db(), "delete from gszh");
+        QVariantList values;
+        for (int i = 0; i < count; ++i)
+            values << QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0')) << double(i);
+        mc::db::insertRows(db(), "gszh(zhname, curye)", 2, values);
+        QSqlQuery rows = exec(db(), "select zhname, curye from gszh order by pid");
+        int n = 0;
+        while (rows.next()) {
+            ASSERT_EQ(rows.value(0).toString(), QStringLiteral("n%1").arg(n, 4, 10, QLatin1Char('0'))) << count;
+            ASSERT_EQ(rows.value(1).toDouble(), double(n)) << count;
+            ++n;
+        }
+        EXPECT_EQ(n, count);
+    }
+}
+
 MC_ENGINES(KeptStatements);
