@@ -75,6 +75,29 @@ db::ServerSettings serverOf(const AccountSet& set)
     return s;
 }
 
+Done moveOldServerPassword(const QSqlDatabase& catalogue, AccountSet& set)
+{
+    if (set.sjk != 1 || set.userpwd.isEmpty())
+        return Done::success();
+    db::ServerSettings server = serverOf(set);
+    server.password = set.userpwd;
+    // Without a user name libpq logs in as the operating-system user: any user matches.
+    if (server.user.isEmpty())
+        server.user = QStringLiteral("*");
+    const QString failed = QStringLiteral("帐套 %1 的服务器口令仍保存在帐套列表中，无法移入口令文件\n").arg(set.ztmc);
+    if (const QString error = db::storeServerPassword(server); !error.isEmpty())
+        return Done::failure(failed + error);
+    try {
+        // Only the password that was moved: a row changed meanwhile keeps its own.
+        db::exec(catalogue, QStringLiteral("update sjklj set userpwd = '' where ztmc = ? and userpwd = ?"),
+                 {set.ztmc, set.userpwd});
+    } catch (const db::DbError& e) {
+        return Done::failure(failed + e.message());
+    }
+    set.userpwd.clear();
+    return Done::success();
+}
+
 Done testServerConnection(const db::ServerSettings& server)
 {
     if (const QString refused = checkServerSettings(server); !refused.isEmpty())

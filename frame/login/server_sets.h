@@ -20,6 +20,12 @@ QString serverText(const db::ServerSettings& server);
 // password file (or the set uses the operating-system login).
 db::ServerSettings serverOf(const AccountSet& set);
 
+// A server row from before passwords moved out of the catalogue still holds one in userpwd: on
+// first use it goes into the password file and the catalogue field is emptied, in that order, so
+// it is never lost. When the file cannot be written the catalogue keeps it (the set still opens)
+// and the failure says why. `set` is the row as listed; it is left without the password.
+Done moveOldServerPassword(const QSqlDatabase& catalogue, AccountSet& set);
+
 // The server, port and database rules; an empty text when they hold.
 QString checkServerSettings(const db::ServerSettings& server);
 

@@ -166,3 +166,72 @@ TEST(ServerSet, APasswordGoesToTheOwnerOnlyPasswordFileNotTheCatalogue)
     }
     EXPECT_EQ(scalar(f.catalogue, "select userpwd from sjklj where ztmc = 'branch'").toString(), "");
 }
+
+TEST(ServerSet, AnOldPlainPasswordMovesToThePasswordFileOnFirstUseAndIsNeverLost)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    ServerSetFixture f;
+    const auto row = [&](const QString& name) {
+        const auto sets = listAccountSets(f.catalogue);
+        return *std::find_if(sets.begin(), sets.end(), [&](const AccountSet& s) { return s.ztmc == name; });
+    };
+    const auto passwordFile = [] {
+        QFile file(mc::db::passwordFilePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // Rows as an older version left them: the password beside host and user, or beside the
+    // operating-system login (dlfs 1), where any user name must match.
+    const struct {
+        const char* ztmc;
+        QString username;
+        int dlfs;
+        QString fileUser;
+    } cases[] = {
+        {"old", f.set.server.user, 0, f.set.server.user},
+        {"oslogin", "", 1, "*"},
+    };
+    for (const auto& c : cases) {
+        exec(f.catalogue,
+             "insert into sjklj(ztmc, memo, sjk, server, username, userpwd, dlfs, lastload) values(?, ?, 1, ?, ?, ?, ?, false)",
+             {c.ztmc, c.ztmc, serverText(f.set.server), c.username, "o:ld\\pw", c.dlfs});
+        const QString entry = QStringLiteral("%1:%2:%3:%4:o\\:ld\\\\pw\n")
+                                  .arg(f.set.server.host).arg(f.set.server.port).arg(f.set.server.database, c.fileUser);
+
+        // The password file cannot be written: the password stays where it was, the set still opens.
+        qputenv("PGPASSFILE", f.dir.filePath("missing-folder/pgpass").toUtf8());
+        AccountSet set = row(c.ztmc);
+        const mc::Done refused = moveOldServerPassword(f.catalogue, set);
+        EXPECT_FALSE(refused.ok) << c.ztmc;
+        EXPECT_TRUE(refused.message.contains("无法写入口令文件")) << refused.message.toStdString();
+        EXPECT_EQ(set.userpwd, "o:ld\\pw") << c.ztmc;
+        EXPECT_EQ(row(c.ztmc).userpwd, "o:ld\\pw") << c.ztmc;
+        // The operating-system login needs a server role of the user running the tests.
+        if (c.dlfs == 0) {
+            EXPECT_TRUE(connectdb(set).ok) << c.ztmc;
+        }
+
+        // Then it moves: into the owner-only file first, out of the catalogue after.
+        qputenv("PGPASSFILE", f.dir.filePath("pgpass").toUtf8());
+        ASSERT_TRUE(moveOldServerPassword(f.catalogue, set).ok) << c.ztmc;
+        EXPECT_TRUE(passwordFile().contains(entry)) << c.ztmc << ": " << passwordFile().toStdString();
+        EXPECT_EQ(QFile(mc::db::passwordFilePath()).permissions() &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());
+        EXPECT_EQ(row(c.ztmc).userpwd, "") << c.ztmc;
+        EXPECT_EQ(set.userpwd, "") << c.ztmc;
+        if (c.dlfs == 0) {
+            EXPECT_TRUE(connectdb(set).ok) << c.ztmc;
+        }
+
+        // A second use finds nothing to move and leaves the file alone.
+        const QString file = passwordFile();
+        set = row(c.ztmc);
+        EXPECT_TRUE(moveOldServerPassword(f.catalogue, set).ok);
+        EXPECT_EQ(passwordFile(), file);
+    }
+    // A file set's row is not touched.
+    exec(f.catalogue, "update sjklj set userpwd = 'x' where ztmc = ?", {mc::demoSetName});
+    AccountSet file = row(mc::demoSetName);
+    EXPECT_TRUE(moveOldServerPassword(f.catalogue, file).ok);
+    EXPECT_EQ(row(mc::demoSetName).userpwd, "x");
+}
