@@ -23,6 +23,26 @@ QString connectionRefused(const db::DbError& e)
     return QStringLiteral("无法连接数据库服务器\n") + e.message();
 }
 
+// The rules a new catalogue row of the server kind obeys; an empty text when they hold.
+QString checkNewServerRow(const QSqlDatabase& catalogue, const NewServerSet& set)
+{
+    if (const QString refused = checkNewSetName(set.ztmc, set.memo); !refused.isEmpty())
+        return refused;
+    if (const QString refused = checkServerSettings(set.server); !refused.isEmpty())
+        return refused;
+    if (db::scalar(catalogue, QStringLiteral("select count(*) from sjklj where ztmc = ?"), {set.ztmc}).toInt() > 0)
+        return QStringLiteral("该帐套名称已经存在");
+    return {};
+}
+
+void listServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now)
+{
+    db::exec(catalogue,
+             QStringLiteral("insert into sjklj(ztmc, memo, sjk, server, username, userpwd, dlfs, lastload, ztjlsj) "
+                            "values(?, ?, 1, ?, ?, '', ?, false, ?)"),
+             {set.ztmc, set.memo, serverText(set.server), set.server.user, set.server.user.isEmpty() ? 1 : 0, now});
+}
+
 }  // namespace
 
 QString checkServerSettings(const db::ServerSettings& s)
@@ -113,13 +133,9 @@ Done testServerConnection(const db::ServerSettings& server)
 
 Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now)
 {
-    if (const QString refused = checkNewSetName(set.ztmc, set.memo); !refused.isEmpty())
-        return Done::failure(refused);
-    if (const QString refused = checkServerSettings(set.server); !refused.isEmpty())
-        return Done::failure(refused);
     try {
-        if (db::scalar(catalogue, QStringLiteral("select count(*) from sjklj where ztmc = ?"), {set.ztmc}).toInt() > 0)
-            return Done::failure(QStringLiteral("该帐套名称已经存在"));
+        if (const QString refused = checkNewServerRow(catalogue, set); !refused.isEmpty())
+            return Done::failure(refused);
         std::optional<db::ScopedConnection> server;
         try {
             server.emplace([&](const QString& name) { return db::openServer(name, set.server); });
@@ -131,10 +147,7 @@ Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, con
             return Done::failure(databaseTaken);
 
         db::Transaction listed(catalogue);
-        db::exec(catalogue,
-                 QStringLiteral("insert into sjklj(ztmc, memo, sjk, server, username, userpwd, dlfs, lastload, ztjlsj) "
-                                "values(?, ?, 1, ?, ?, '', ?, false, ?)"),
-                 {set.ztmc, set.memo, serverText(set.server), set.server.user, set.server.user.isEmpty() ? 1 : 0, now});
+        listServerSet(catalogue, set, now);
         // PostgreSQL creates tables inside a transaction: a failure leaves the database empty.
         db::Transaction built(db);
         if (const QString error = schema::createTables(db, schema::accountSetTables()); !error.isEmpty())
@@ -150,6 +163,30 @@ Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, con
         return Done::failure(e.saveMessage());
     }
     return Done::success({}, QStringLiteral("帐套创建成功"));
+}
+
+Done joinServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now)
+{
+    try {
+        if (const QString refused = checkNewServerRow(catalogue, set); !refused.isEmpty())
+            return Done::failure(refused);
+        try {
+            db::ScopedConnection server = connectServer(set.server);
+            if (!holdsAccountSet(server.db()))
+                return Done::failure(noSetToJoin);
+        } catch (const db::DbError& e) {
+            return Done::failure(connectionRefused(e));
+        }
+        // The password first: a row without it could not open the set on this till.
+        if (!set.server.password.isEmpty()) {
+            if (const QString error = db::storeServerPassword(set.server); !error.isEmpty())
+                return Done::failure(QStringLiteral("出现错误，无法保存\n") + error);
+        }
+        listServerSet(catalogue, set, now);
+    } catch (const db::DbError& e) {
+        return Done::failure(e.saveMessage());
+    }
+    return Done::success({}, setJoined);
 }
 
 }  // namespace mc::login

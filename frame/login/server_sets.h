@@ -47,6 +47,13 @@ struct NewServerSet {
 // kept in the password file only.
 Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now);
 
+// Lists a set that already lives in the server database in this workstation's catalogue, as
+// each further till does: nothing on the server changes. A typed password is kept in the
+// password file only.
+Done joinServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now);
+inline const QString noSetToJoin = QStringLiteral("该数据库中还没有帐套，无法加入");
+inline const QString setJoined = QStringLiteral("帐套已加入本机的帐套列表");
+
 // The name and description rules a new set of either kind obeys; an empty text when they hold.
 QString checkNewSetName(const QString& name, const QString& description);
 

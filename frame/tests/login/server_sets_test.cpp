@@ -235,3 +235,51 @@ TEST(ServerSet, AnOldPlainPasswordMovesToThePasswordFileOnFirstUseAndIsNeverLost
     EXPECT_TRUE(moveOldServerPassword(f.catalogue, file).ok);
     EXPECT_EQ(row(mc::demoSetName).userpwd, "x");
 }
+
+TEST(ServerSet, AnotherTillListsTheSetAlreadyOnTheServerAndChangesNothingThere)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    ServerSetFixture f;
+    NewServerSet join = f.set;
+    join.ztmc = "till2";
+    // Nothing to join yet in the empty database.
+    EXPECT_EQ(joinServerSet(f.catalogue, join, QDateTime::currentDateTime()).message, noSetToJoin);
+    ASSERT_TRUE(createServerSet(f.catalogue, f.set, QDateTime::currentDateTime()).ok);
+    exec(f.server.db(), "update sysset set memberws = 9");
+    const int tables = f.serverTables();
+    const int before = f.catalogueRows();
+
+    const struct {
+        const char* what;
+        std::function<void(NewServerSet&)> change;
+        const char* message;  // the start of the message
+    } refusals[] = {
+        {"nothing listens on the port", [](NewServerSet& s) { s.server.port = 1; }, "无法连接数据库服务器\n"},
+        {"name taken", [](NewServerSet& s) { s.ztmc = "branch"; }, "该帐套名称已经存在"},
+        {"no database", [](NewServerSet& s) { s.server.database.clear(); }, "必须录入数据库名称"},
+    };
+    for (const auto& c : refusals) {
+        NewServerSet set = join;
+        c.change(set);
+        const mc::Done o = joinServerSet(f.catalogue, set, QDateTime::currentDateTime());
+        EXPECT_TRUE(o.message.startsWith(QString::fromUtf8(c.message))) << c.what << ": " << o.message.toStdString();
+        EXPECT_EQ(f.catalogueRows(), before) << c.what;
+    }
+
+    join.server.password = "till2-secret";
+    const mc::Done joined = joinServerSet(f.catalogue, join, QDateTime::currentDateTime());
+    ASSERT_TRUE(joined.ok) << joined.message.toStdString();
+    EXPECT_EQ(joined.message, setJoined);
+    EXPECT_EQ(f.catalogueRows(), before + 1);
+    EXPECT_EQ(scalar(f.catalogue, "select userpwd from sjklj where ztmc = 'till2'").toString(), "");
+    QFile file(mc::db::passwordFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(":till2-secret\n"));
+    // The same tables and rows: the second till opens what the first made.
+    EXPECT_EQ(f.serverTables(), tables);
+    const auto sets = listAccountSets(f.catalogue);
+    const auto it = std::find_if(sets.begin(), sets.end(), [](const AccountSet& s) { return s.ztmc == "till2"; });
+    ASSERT_NE(it, sets.end());
+    ASSERT_TRUE(connectdb(*it).ok);
+    EXPECT_EQ(scalar(QSqlDatabase::database(mc::db::accountConnection), "select memberws from sysset").toInt(), 9);
+}
