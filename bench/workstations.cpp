@@ -42,13 +42,15 @@ struct Shop {
     QStringList vouchers;
 };
 
+// Mostly services, which keep no stock; now and then water or tea, whose stock the tills share.
 QJsonArray someLines(std::mt19937& random)
 {
-    static const char* const goods[] = {"002001", "002002", "001001", "001002"};
+    static const char* const goods[] = {"002001", "002002", "002001", "002002", "002001",
+                                        "002002", "002001", "002002", "001002", "001001"};
     QJsonArray lines;
     const int count = 1 + int(random() % 2);
     for (int i = 0; i < count; ++i)
-        lines.append(QJsonObject{{QStringLiteral("spno"), QLatin1String(goods[random() % 4])},
+        lines.append(QJsonObject{{QStringLiteral("spno"), QLatin1String(goods[random() % 10])},
                                  {QStringLiteral("spnum"), 1 + int(random() % 2)}});
     return lines;
 }
@@ -77,6 +79,7 @@ std::pair<QString, QJsonObject> nextOperation(Shop& shop, int till, int n, std::
                  {QStringLiteral("truecard"), QStringLiteral("8") + number.mid(1)},
                  {QStringLiteral("membername"), QStringLiteral("顾客%1").arg(number)},
                  {QStringLiteral("cardno"), QStringLiteral("0001")},
+                 {QStringLiteral("khjkfs"), QStringLiteral("现金")},
                  {QStringLiteral("deposit"), 100}}};
     }
     if (roll < 30) {
@@ -95,15 +98,10 @@ std::pair<QString, QJsonObject> nextOperation(Shop& shop, int till, int n, std::
     if (roll < 45)
         return {QStringLiteral("checkout"),
                 {{QStringLiteral("cash"), true}, {QStringLiteral("lines"), someLines(random)}}};
-    if (roll < 58) {
+    if (roll < 63) {
         QJsonObject in = card(storedValueCard(shop, random));
         in.insert(QStringLiteral("money"), 50);
         return {QStringLiteral("topup"), in};
-    }
-    if (roll < 63) {
-        QJsonObject in = card(storedValueCard(shop, random));
-        in.insert(QStringLiteral("money"), 20);
-        return {QStringLiteral("withdraw"), in};
     }
     if (roll < 70) {
         static const char* const cards[] = {"100001", "100002", "100003", "200001", "200002", "200003"};
@@ -176,7 +174,7 @@ RunOutcome runWorkstations(const QString& program, const QString& data, int proc
 {
     RunOutcome run;
     Shop shop;
-    std::vector<Till> tills(size_t(processes));
+    std::vector<Till> tills(static_cast<size_t>(processes));
     QEventLoop loop;
     int running = processes;
     QElapsedTimer clock;

@@ -35,7 +35,7 @@ struct RunOutcome {
 
 // Runs `processes` batch processes at once on the data folder's demonstration set, each doing
 // `operations` operations chosen from `seed`: registrations, checkouts of shared members and
-// goods (card, discount card, cash), top-ups, withdrawals, exchanges, count-card uses, lookups
+// goods (card, discount card, cash), top-ups, exchanges, count-card uses, lookups
 // and voids of recent vouchers of any process.
 RunOutcome runWorkstations(const QString& program, const QString& data, int processes, int operations, quint32 seed);
 

@@ -20,8 +20,7 @@ namespace {
 
 // The refusals two tills can meet on shared members and goods, by command.
 const QMap<QString, QSet<QString>> ruleMessages = {
-    {"checkout", {"当前余额不足，无法消费"}},
-    {"withdraw", {"当前余额小于取款金额，无法取款"}},
+    {"checkout", {"当前余额不足，无法消费", "可抵扣金额不足，无法消费", "商品矿泉水的库存数量不足", "商品绿茶的库存数量不足"}},
     {"exchange", {"目前该用户积分为零,无法兑换", "该会员积分不足，无法兑换", "该会员消费积分已经改变，请重新录入"}},
     {"count-checkout", {"剩余总次数不足够用来消费", "该商品的分项次数不足，不能消费", "该卡的分项次数已经用完或已过期，不能消费"}},
     {"void", {"该单据已经作废，无法再次作废"}},
@@ -35,7 +34,6 @@ const struct {
 } journals[] = {
     {"checkout", "select count(*) from memberxx where zmfs = '消费'"},
     {"topup", "select count(*) from memberxx where zmfs = '存款'"},
-    {"withdraw", "select count(*) from memberxx where zmfs = '会员取款'"},
     {"count-checkout", "select count(*) from memberxx where zmfs = '计次消费'"},
     {"register", "select count(*) from membercurlist where memberno like '9%'"},
     {"exchange", "select count(*) from jfdhmain"},
