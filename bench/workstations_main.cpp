@@ -56,15 +56,19 @@ void measure(const QString& cli, mctest::Engine engine, int tills, int operation
         else if (o.exit != 0)
             ++failed;
     }
-    const QSqlDatabase db = server ? server->db() : mc::db::openSqlite("measure", data + "/test/test.mdb");
+    int duplicates = 0;
+    if (server) {
+        duplicates = duplicateNumbers(server->db());
+    } else {
+        duplicates = duplicateNumbers(mc::db::openSqlite("measure", data + "/test/test.mdb"));
+        mc::db::closeConnection("measure");
+    }
     std::printf("%-10s tills=%d operations=%d seconds=%.2f ops_per_s=%.1f refused=%d failed=%d "
                 "broken=%d duplicates=%d process_failures=%lld\n",
                 engine == mctest::Engine::Postgres ? "postgres" : "sqlite", tills, int(run.outcomes.size()), run.seconds,
-                double(run.outcomes.size()) / run.seconds, refused, failed, brokenRules(cli, data), duplicateNumbers(db),
+                double(run.outcomes.size()) / run.seconds, refused, failed, brokenRules(cli, data), duplicates,
                 static_cast<long long>(run.failures.size()));
     std::fflush(stdout);
-    if (!server)
-        mc::db::closeConnection("measure");
     qunsetenv("PGPASSFILE");
 }
 
