@@ -1,6 +1,7 @@
 // 帐套管理 with a PostgreSQL server on a real display, saving a screenshot of each step: a new
 // server set typed and created, then the demonstration set moved onto a second database with its
-// progress bar half-way. Prints the catalogue rows afterwards.
+// progress bar half-way (after a day of work by one till, so that there is something to move).
+// Prints the catalogue rows afterwards.
 //   MEMBERCARD_TEST_PG=… xvfb-run -a -s "-screen 0 1280x800x24" membercard-server-set-tour DIR
 // DIR must hold no data folder yet; two empty databases are made on the server and left there.
 
@@ -12,6 +13,7 @@
 #include "frmztgl.h"
 #include "globals.h"
 #include "scratch_database.h"
+#include "workstations.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,16 +102,22 @@ int main(int argc, char** argv)
     const mc::db::ServerSettings pg = *mctest::testServer();
     const QString branchDb = newDatabase(QStringLiteral("tour_branch"));
     const QString movedDb = newDatabase(QStringLiteral("tour_moved"));
+    const mc::bench::RunOutcome day = mc::bench::runWorkstations(QStringLiteral(MEMBERCARD_CLI), mc::appPath, 1, 600, 5);
+    out << "a day of work: " << day.outcomes.size() << " operations " << day.failures.join(u' ') << Qt::endl;
     answerMessageBoxes();
 
+    // No window manager places them: side by side, as an operator would drag them.
     Tfrmuserload login;
+    login.move(20, 20);
     login.show();
     Tfrmztgl list(&login);
+    list.move(300, 120);
     list.show();
     QTest::qWait(300);
 
     // 增加: a server set.
     Tfrmztlr entry(&list);
+    entry.move(760, 300);
     entry.show();
     child<QLineEdit>(&entry, "DBEdit1")->setText(QStringLiteral("branch"));
     child<QLineEdit>(&entry, "DBEdit2")->setText(QStringLiteral("分店服务器帐套"));
@@ -127,6 +135,7 @@ int main(int argc, char** argv)
 
     // 迁移到服务器: the demonstration set, shot while the bar is under way.
     Tfrmztqy move(mc::demoSetName, &list);
+    move.move(760, 300);
     move.show();
     typeServer(&move, pg, movedDb);
     QTest::qWait(300);
