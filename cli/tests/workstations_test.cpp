@@ -3,6 +3,7 @@
 // number is issued twice, and the books agree afterwards.
 
 #include "database.h"
+#include "db_error.h"
 #include "scratch_database.h"
 #include "workstations.h"
 
@@ -81,7 +82,7 @@ TEST_P(Workstations, FourTillsAtOnceLoseNothingAndIssueNoNumberTwice)
     ASSERT_EQ(run.outcomes.size(), tills * operations);
 
     QMap<QString, qint64> saved;
-    int refused = 0;
+    int refused = 0, busy = 0;
     for (const mc::bench::Outcome& o : run.outcomes) {
         const QString message = o.reply.value("message").toString();
         const QString what = QStringLiteral("工作站 %1 %2 %3 → %4 %5")
@@ -94,6 +95,10 @@ TEST_P(Workstations, FourTillsAtOnceLoseNothingAndIssueNoNumberTwice)
         } else if (o.exit == 1) {
             ++refused;
             EXPECT_TRUE(ruleMessages.value(o.command).contains(message)) << what.toStdString();
+        } else if (o.exit == 3) {
+            ++busy;
+            // Rolled back whole because another till held the rows too long: said so plainly.
+            EXPECT_TRUE(message.contains(mc::db::busyText)) << what.toStdString();
         } else {
             ADD_FAILURE() << what.toStdString();
         }
@@ -109,9 +114,9 @@ TEST_P(Workstations, FourTillsAtOnceLoseNothingAndIssueNoNumberTwice)
 
     const QJsonObject books = checkBooks();
     EXPECT_TRUE(books.value("ok").toBool()) << QJsonDocument(books).toJson().toStdString();
-    std::printf("%s: %d tills x %d operations in %.1f s, %lld saved, %d refused by a rule\n",
+    std::printf("%s: %d tills x %d operations in %.1f s, %lld saved, %d refused by a rule, %d busy\n",
                 GetParam() == Engine::Postgres ? "PostgreSQL" : "SQLite", tills, operations, run.seconds,
-                static_cast<long long>(run.outcomes.size() - refused), refused);
+                static_cast<long long>(run.outcomes.size() - refused - busy), refused, busy);
     if (!server)
         mc::db::closeConnection(QStringLiteral("tills"));
     qunsetenv("PGPASSFILE");
