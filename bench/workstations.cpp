@@ -217,6 +217,15 @@ RunOutcome runWorkstations(const QString& program, const QString& data, int proc
             if (--running == 0)
                 loop.quit();
         });
+        // A program that does not start never finishes either.
+        QObject::connect(p, &QProcess::errorOccurred, p, [&, till](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            run.failures << QStringLiteral("工作站 %1 无法启动 %2").arg(till->index).arg(program);
+            till->finished = true;
+            if (--running == 0)
+                loop.quit();
+        });
         p->start(program, QStringList{QStringLiteral("--data"), data} + administrator +
                               QStringList{QStringLiteral("batch"), QStringLiteral("-")});
         send(*till, shop);
