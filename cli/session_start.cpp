@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "main_menu.h"
 #include "permissions.h"
+#include "server_sets.h"
 #include "template_catalogue.h"
 
 #include <QCoreApplication>
@@ -55,16 +56,18 @@ bool mayUse(const QSqlDatabase& accountDb, const QString& staffClass, const QStr
 
 }  // namespace
 
-std::optional<Reply> startSession(const Invocation& inv, const Command& command, Session& session)
+std::optional<Reply> logIn(const Invocation& inv, Session& session)
 {
     appPath = dataFolder(inv.data);
     QDir().mkpath(appPath);
     prepareDataFolder();
     const QSqlDatabase catalogue = db::openSqlite(db::catalogueConnection, catalogueFile(appPath));
 
-    const std::optional<login::AccountSet> set = findSet(catalogue, inv.set);
+    std::optional<login::AccountSet> set = findSet(catalogue, inv.set);
     if (!set)
         return usageError(QStringLiteral("没有名为 %1 的帐套").arg(inv.set));
+    if (const Done moved = login::moveOldServerPassword(catalogue, *set); !moved.ok)
+        QTextStream(stderr) << moved.message << Qt::endl;
     if (const auto connected = login::connectdb(*set); !connected.ok)
         return databaseFailed(connected.message);
     const QSqlDatabase accountDb = QSqlDatabase::database(db::accountConnection);
@@ -82,9 +85,29 @@ std::optional<Reply> startSession(const Invocation& inv, const Command& command,
             return refused(QStringLiteral("只有管理员可以指定操作时间"));
         session.now = *inv.now;
     }
-    if (!mayUse(accountDb, session.operatorClass, command.menuItem))
+    return std::nullopt;
+}
+
+std::optional<Reply> checkPermission(const Command& command, const Session& session)
+{
+    if (!mayUse(QSqlDatabase::database(db::accountConnection), session.operatorClass, command.menuItem))
         return refused(QStringLiteral("没有使用该功能的权限"));
-    db::openShiftIfNone(accountDb, session.operatorCode, session.operatorName, session.now);
+    return std::nullopt;
+}
+
+void openShift(const Session& session)
+{
+    db::openShiftIfNone(QSqlDatabase::database(db::accountConnection), session.operatorCode, session.operatorName,
+                        session.now);
+}
+
+std::optional<Reply> startSession(const Invocation& inv, const Command& command, Session& session)
+{
+    if (std::optional<Reply> stopped = logIn(inv, session))
+        return stopped;
+    if (std::optional<Reply> stopped = checkPermission(command, session))
+        return stopped;
+    openShift(session);
     return std::nullopt;
 }
 

@@ -15,4 +15,10 @@ namespace mc::cli {
 // Throws db::DbError when the database fails.
 std::optional<Reply> startSession(const Invocation& invocation, const Command& command, Session& session);
 
+// The steps of startSession one by one, for a batch that logs in once and runs many commands:
+// the login (and --now), the command's permission, the shift.
+std::optional<Reply> logIn(const Invocation& invocation, Session& session);
+std::optional<Reply> checkPermission(const Command& command, const Session& session);
+void openShift(const Session& session);
+
 }  // namespace mc::cli

@@ -1,7 +1,8 @@
 // create-set: a new account set, as 帐套管理 creates one. `ztmc`, `memo`, `sjk` (0 file, the
 // default; 1 server) and for a server `server`, `port` (5432), `database`, `username` (none: the
 // operating-system login) and `password` (kept in the user's password file, never in the
-// catalogue) → the catalogue row as listed (`ztmc`, `memo`, `sjk`, `server`, `username`).
+// catalogue); `join` true lists a set another till already made in that database instead of
+// creating one → the catalogue row as listed (`ztmc`, `memo`, `sjk`, `server`, `username`).
 
 #include "account_sets.h"
 #include "command.h"
@@ -30,7 +31,8 @@ Output createSet(const Input& input, const Session& session, const QSqlDatabase&
         server.database = input.text(QStringLiteral("database"));
         server.user = input.text(QStringLiteral("username"));
         server.password = input.text(QStringLiteral("password"));
-        created = login::createServerSet(catalogue, {name, memo, server}, session.now);
+        created = input.flag(QStringLiteral("join")) ? login::joinServerSet(catalogue, {name, memo, server}, session.now)
+                                                      : login::createServerSet(catalogue, {name, memo, server}, session.now);
     }
     if (!created)
         return Output::failure(created);
@@ -55,7 +57,8 @@ const Registration registration{{
      {QStringLiteral("port"), KeyType::Integer},
      {QStringLiteral("database"), KeyType::Text},
      {QStringLiteral("username"), KeyType::Text},
-     {QStringLiteral("password"), KeyType::Text}},
+     {QStringLiteral("password"), KeyType::Text},
+     {QStringLiteral("join"), KeyType::Bool}},
     {},
     createSet,
 }};

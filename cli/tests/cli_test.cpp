@@ -444,3 +444,63 @@ TEST_F(Cli, SettlesTheShiftAndWritesTheDailyReportAsCsv)
     EXPECT_TRUE(lines[0].startsWith("日期,商品,帐户收入|总收入")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(day + ",     当日合计,")) << lines[1].toStdString();
 }
+
+TEST_F(Cli, ABatchLogsInOnceAndAnswersEachLineAsTheCommandAlone)
+{
+    const auto batch = [this](const QString& code, const QByteArray& lines, const QString& password = "1") {
+        QProcess p;
+        p.start(QStringLiteral(MEMBERCARD_CLI), {"--data", data(), "--operator", code, "--password", password, "batch", "-"});
+        p.write(lines);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        QList<QJsonObject> answers;
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                answers << QJsonDocument::fromJson(line).object();
+        return std::pair{p.exitCode(), answers};
+    };
+    const auto [exit, answers] = batch(admin,
+                                       R"({"id": 1, "command": "topup", "input": {"card": "100001", "money": 50}})" "\n"
+                                       "\n"
+                                       R"({"id": 2, "command": "lookup", "input": {"card": "x"}})" "\n"
+                                       R"({"id": 3, "command": "lookup", "input": {"card": "100001", "color": 1}})" "\n"
+                                       "not json\n"
+                                       R"({"command": "batch"})" "\n"
+                                       R"({"id": "last", "command": "lookup", "input": {"card": "100001"}})" "\n");
+    EXPECT_EQ(exit, 0);
+    const struct {
+        QJsonValue id;
+        int exit;
+        const char* message;  // the start of the refusal's message
+    } expected[] = {
+        {1, 0, ""},
+        {2, 1, "无法找到该卡号"},
+        {3, 2, "命令 lookup 没有键 color"},
+        {QJsonValue(), 2, "这一行不是一个 JSON 对象"},
+        {QJsonValue(), 2, "未知的命令 batch"},
+        {"last", 0, ""},
+    };
+    ASSERT_EQ(answers.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const QJsonObject& a = answers[qsizetype(i)];
+        EXPECT_EQ(a["id"], expected[i].id.isNull() ? QJsonValue(QJsonValue::Undefined) : expected[i].id) << i;
+        EXPECT_EQ(a["exit"].toInt(), expected[i].exit) << i;
+        EXPECT_EQ(a["reply"]["ok"].toBool(), expected[i].exit == 0) << i;
+        if (expected[i].exit != 0) {
+            EXPECT_TRUE(a["reply"]["message"].toString().startsWith(QString::fromUtf8(expected[i].message)))
+                << i << ": " << a["reply"]["message"].toString().toStdString();
+        }
+    }
+    // The top-up was saved once and the last lookup sees it.
+    EXPECT_DOUBLE_EQ(answers.last()["reply"]["curmoney"].toDouble(), answers[0]["reply"]["curmoney"].toDouble());
+
+    // Permissions are the operator's, line by line; a failed login is one reply, as alone.
+    const auto [refusedExit, refused] = batch(cashier, R"({"command": "check-books"})" "\n");
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refusedExit, 0);
+    EXPECT_EQ(refused[0]["reply"]["message"].toString(), "没有使用该功能的权限");
+    const auto [loginExit, login] = batch(admin, R"({"command": "check-books"})" "\n", "2");
+    EXPECT_EQ(loginExit, 1);
+    ASSERT_EQ(login.size(), 1);
+    EXPECT_EQ(login[0]["message"].toString(), "登录口令错误");
+}

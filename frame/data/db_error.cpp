@@ -19,7 +19,19 @@ QString DbError::message() const
 
 QString DbError::saveMessage() const
 {
-    return QStringLiteral("出现错误，无法保存\n") + message();
+    return QStringLiteral("出现错误，无法保存\n") + (isBusy() ? busyText + u'\n' : QString()) + message();
+}
+
+bool DbError::isBusy() const
+{
+    // PostgreSQL numbers are five-character SQLSTATEs; SQLite's are result codes, whose low byte
+    // is the primary code (5 SQLITE_BUSY, 6 SQLITE_LOCKED) under any extended code.
+    if (number_.size() == 5)
+        return number_ == QLatin1String("40P01") || number_ == QLatin1String("40001") ||
+               number_ == QLatin1String("55P03");
+    bool ok = false;
+    const int code = number_.toInt(&ok);
+    return ok && ((code & 0xff) == 5 || (code & 0xff) == 6);
 }
 
 bool DbError::isUniqueViolation() const

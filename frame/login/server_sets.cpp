@@ -23,6 +23,26 @@ QString connectionRefused(const db::DbError& e)
     return QStringLiteral("无法连接数据库服务器\n") + e.message();
 }
 
+// The rules a new catalogue row of the server kind obeys; an empty text when they hold.
+QString checkNewServerRow(const QSqlDatabase& catalogue, const NewServerSet& set)
+{
+    if (const QString refused = checkNewSetName(set.ztmc, set.memo); !refused.isEmpty())
+        return refused;
+    if (const QString refused = checkServerSettings(set.server); !refused.isEmpty())
+        return refused;
+    if (db::scalar(catalogue, QStringLiteral("select count(*) from sjklj where ztmc = ?"), {set.ztmc}).toInt() > 0)
+        return QStringLiteral("该帐套名称已经存在");
+    return {};
+}
+
+void listServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now)
+{
+    db::exec(catalogue,
+             QStringLiteral("insert into sjklj(ztmc, memo, sjk, server, username, userpwd, dlfs, lastload, ztjlsj) "
+                            "values(?, ?, 1, ?, ?, '', ?, false, ?)"),
+             {set.ztmc, set.memo, serverText(set.server), set.server.user, set.server.user.isEmpty() ? 1 : 0, now});
+}
+
 }  // namespace
 
 QString checkServerSettings(const db::ServerSettings& s)
@@ -75,6 +95,29 @@ db::ServerSettings serverOf(const AccountSet& set)
     return s;
 }
 
+Done moveOldServerPassword(const QSqlDatabase& catalogue, AccountSet& set)
+{
+    if (set.sjk != 1 || set.userpwd.isEmpty())
+        return Done::success();
+    db::ServerSettings server = serverOf(set);
+    server.password = set.userpwd;
+    // Without a user name libpq logs in as the operating-system user: any user matches.
+    if (server.user.isEmpty())
+        server.user = QStringLiteral("*");
+    const QString failed = QStringLiteral("帐套 %1 的服务器口令仍保存在帐套列表中，无法移入口令文件\n").arg(set.ztmc);
+    if (const QString error = db::storeServerPassword(server); !error.isEmpty())
+        return Done::failure(failed + error);
+    try {
+        // Only the password that was moved: a row changed meanwhile keeps its own.
+        db::exec(catalogue, QStringLiteral("update sjklj set userpwd = '' where ztmc = ? and userpwd = ?"),
+                 {set.ztmc, set.userpwd});
+    } catch (const db::DbError& e) {
+        return Done::failure(failed + e.message());
+    }
+    set.userpwd.clear();
+    return Done::success();
+}
+
 Done testServerConnection(const db::ServerSettings& server)
 {
     if (const QString refused = checkServerSettings(server); !refused.isEmpty())
@@ -90,13 +133,9 @@ Done testServerConnection(const db::ServerSettings& server)
 
 Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now)
 {
-    if (const QString refused = checkNewSetName(set.ztmc, set.memo); !refused.isEmpty())
-        return Done::failure(refused);
-    if (const QString refused = checkServerSettings(set.server); !refused.isEmpty())
-        return Done::failure(refused);
     try {
-        if (db::scalar(catalogue, QStringLiteral("select count(*) from sjklj where ztmc = ?"), {set.ztmc}).toInt() > 0)
-            return Done::failure(QStringLiteral("该帐套名称已经存在"));
+        if (const QString refused = checkNewServerRow(catalogue, set); !refused.isEmpty())
+            return Done::failure(refused);
         std::optional<db::ScopedConnection> server;
         try {
             server.emplace([&](const QString& name) { return db::openServer(name, set.server); });
@@ -108,10 +147,7 @@ Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, con
             return Done::failure(databaseTaken);
 
         db::Transaction listed(catalogue);
-        db::exec(catalogue,
-                 QStringLiteral("insert into sjklj(ztmc, memo, sjk, server, username, userpwd, dlfs, lastload, ztjlsj) "
-                                "values(?, ?, 1, ?, ?, '', ?, false, ?)"),
-                 {set.ztmc, set.memo, serverText(set.server), set.server.user, set.server.user.isEmpty() ? 1 : 0, now});
+        listServerSet(catalogue, set, now);
         // PostgreSQL creates tables inside a transaction: a failure leaves the database empty.
         db::Transaction built(db);
         if (const QString error = schema::createTables(db, schema::accountSetTables()); !error.isEmpty())
@@ -127,6 +163,30 @@ Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, con
         return Done::failure(e.saveMessage());
     }
     return Done::success({}, QStringLiteral("帐套创建成功"));
+}
+
+Done joinServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now)
+{
+    try {
+        if (const QString refused = checkNewServerRow(catalogue, set); !refused.isEmpty())
+            return Done::failure(refused);
+        try {
+            db::ScopedConnection server = connectServer(set.server);
+            if (!holdsAccountSet(server.db()))
+                return Done::failure(noSetToJoin);
+        } catch (const db::DbError& e) {
+            return Done::failure(connectionRefused(e));
+        }
+        // The password first: a row without it could not open the set on this till.
+        if (!set.server.password.isEmpty()) {
+            if (const QString error = db::storeServerPassword(set.server); !error.isEmpty())
+                return Done::failure(QStringLiteral("出现错误，无法保存\n") + error);
+        }
+        listServerSet(catalogue, set, now);
+    } catch (const db::DbError& e) {
+        return Done::failure(e.saveMessage());
+    }
+    return Done::success({}, setJoined);
 }
 
 }  // namespace mc::login

@@ -20,6 +20,12 @@ QString serverText(const db::ServerSettings& server);
 // password file (or the set uses the operating-system login).
 db::ServerSettings serverOf(const AccountSet& set);
 
+// A server row from before passwords moved out of the catalogue still holds one in userpwd: on
+// first use it goes into the password file and the catalogue field is emptied, in that order, so
+// it is never lost. When the file cannot be written the catalogue keeps it (the set still opens)
+// and the failure says why. `set` is the row as listed; it is left without the password.
+Done moveOldServerPassword(const QSqlDatabase& catalogue, AccountSet& set);
+
 // The server, port and database rules; an empty text when they hold.
 QString checkServerSettings(const db::ServerSettings& server);
 
@@ -40,6 +46,13 @@ struct NewServerSet {
 // no account set yet) and lists the set in the catalogue, all or nothing. A typed password is
 // kept in the password file only.
 Done createServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now);
+
+// Lists a set that already lives in the server database in this workstation's catalogue, as
+// each further till does: nothing on the server changes. A typed password is kept in the
+// password file only.
+Done joinServerSet(const QSqlDatabase& catalogue, const NewServerSet& set, const QDateTime& now);
+inline const QString noSetToJoin = QStringLiteral("该数据库中还没有帐套，无法加入");
+inline const QString setJoined = QStringLiteral("帐套已加入本机的帐套列表");
 
 // The name and description rules a new set of either kind obeys; an empty text when they hold.
 QString checkNewSetName(const QString& name, const QString& description);

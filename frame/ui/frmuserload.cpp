@@ -4,6 +4,7 @@
 #include "frmztgl.h"
 #include "globals.h"
 #include "password_hash.h"
+#include "server_sets.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -110,9 +111,11 @@ void Tfrmuserload::pickSet(int index)
 {
     if (index < 0 || index >= sets_.size())
         return;
-    const auto& set = sets_[index];
+    auto& set = sets_[index];
     sEdit2->setText(set.lastyg);
     showDemoNotes(mc::login::isDemoSet(set));
+    if (const mc::Done moved = mc::login::moveOldServerPassword(catalogue(), set); !moved.ok)
+        QMessageBox::warning(this, windowTitle(), moved.message);
     const mc::Done o = mc::login::connectdb(set);
     if (!o.ok) {
         QMessageBox::warning(this, windowTitle(), o.message);

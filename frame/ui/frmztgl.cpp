@@ -149,15 +149,21 @@ void Tfrmztlr::okClick()
     auto* memo = findChild<QLineEdit*>(QStringLiteral("DBEdit2"));
     const bool server = findChild<QComboBox*>(QStringLiteral("cbKind"))->currentIndex() == 1;
     const QDateTime now = QDateTime::currentDateTime();
-    const mc::Done o = server
-        ? mc::login::createServerSet(catalogue(), {name->text(), memo->text(), server_->settings()}, now)
-        : mc::login::createAccountSet(catalogue(), mc::appPath, name->text(), memo->text(), now);
+    const mc::login::NewServerSet typed{name->text(), memo->text(), server_->settings()};
+    mc::Done o = server ? mc::login::createServerSet(catalogue(), typed, now)
+                        : mc::login::createAccountSet(catalogue(), mc::appPath, name->text(), memo->text(), now);
+    // Another till made the set already: this till only lists it.
+    if (server && o.message == mc::login::databaseTaken
+        && QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("该数据库中已经有帐套（其他收银机已经建立）。\n要在本机的帐套列表中加入这个帐套吗？"))
+               == QMessageBox::Yes)
+        o = mc::login::joinServerSet(catalogue(), typed, now);
     if (!o.ok) {
         QMessageBox::warning(this, windowTitle(), o.message);
         return;
     }
     // The window stays open for the next set.
-    QMessageBox::information(this, windowTitle(), QStringLiteral("帐套创建成功"));
+    QMessageBox::information(this, windowTitle(), o.message.isEmpty() ? QStringLiteral("帐套创建成功") : o.message);
     name->clear();
     memo->clear();
     server_->clearPassword();

@@ -87,25 +87,27 @@ std::optional<VoidMember> voucherMember(const QSqlDatabase& db, qint64 memberid)
 
 // ---- the discount credit ------------------------------------------------------------------------
 
-// What the member's journal says the credit is, with or without one voucher. The single-use mode
+// How the credit moves when one voucher leaves the member's journal. The single-use mode
 // replaces the credit rather than adding to it, so taking a voucher back is only right when the
-// whole journal is read again without it.
-Money journalCredit(const QSqlDatabase& db, qint64 memberid, int leftOut)
+// whole journal is read again without it: in one pass, so that both figures come from the same
+// rows.
+Money creditMovesWithout(const QSqlDatabase& db, qint64 memberid, int leftOut)
 {
-    books::MemberFigures figures;
+    books::MemberFigures all, without;
     QSqlQuery q = exec(db,
                        QStringLiteral("select pid, zmfs, jkfs, zkfs, ckje, xfje, zkhje, bcdkje, sjkye, curye from memberxx "
                                       "where memberid = ? and issk = true and iszf = false order by pid"),
                        {memberid});
     while (q.next()) {
-        if (q.value(0).toInt() == leftOut)
-            continue;
         const auto money = [&q](int column) { return Money::fromDouble(q.value(column).toDouble()); };
         // A kind without a rule moves no credit that the books know of.
-        books::applyJournalRow(figures, {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                         money(4), money(5), money(6), money(7), money(8), money(9)});
+        const books::JournalRow row{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                    money(4), money(5), money(6), money(7), money(8), money(9)};
+        books::applyJournalRow(all, row);
+        if (q.value(0).toInt() != leftOut)
+            books::applyJournalRow(without, row);
     }
-    return figures.credit;
+    return without.credit - all.credit;
 }
 
 // ---- the reversal of a consumption --------------------------------------------------------------
@@ -153,8 +155,13 @@ Result<VoidDone> reverseConsumption(const Reverse& r)
     if (const Done returned = returnStock(r); !returned)
         return R::failure(returned);
 
+    // The member's row first: a till saving for the same member meanwhile finishes before the
+    // journal is read, or waits until this void is done, so the credit below is worked out from
+    // the journal as it stands when it is written.
+    const int pid = r.member.pid;
+    exec(r.db, QStringLiteral("update membercurlist set xgdate = ? where pid = ?"), {t, pid});
     // Read before the voucher leaves the journal.
-    const Money creditMoves = journalCredit(r.db, v.memberid, v.pid) - journalCredit(r.db, v.memberid, 0);
+    const Money creditMoves = creditMovesWithout(r.db, v.memberid, v.pid);
     // Only a voucher still standing is taken back: a second workstation voiding the same voucher
     // waits here for the first and then finds nothing to change.
     QSqlQuery marked = exec(r.db,
@@ -165,14 +172,12 @@ Result<VoidDone> reverseConsumption(const Reverse& r)
         return R::failure(alreadyVoided);
 
     const QString table = QStringLiteral("membercurlist"), key = QStringLiteral("pid");
-    const int pid = r.member.pid;
     VoidDone done;
     done.xfdh = v.xfdh;
     done.memberno = r.member.memberno;
     done.xfze = db::addTo(r.db, table, QStringLiteral("xfze"), Money() - v.xfje, key, pid);
     done.xfcs = static_cast<int>(std::lround(db::addTo(r.db, table, QStringLiteral("xfcs"), -1.0, key, pid)));
     done.xfjf = static_cast<int>(std::lround(db::addTo(r.db, table, QStringLiteral("xfjf"), double(-v.bcxfjf), key, pid)));
-    exec(r.db, QStringLiteral("update membercurlist set xgdate = ? where pid = ?"), {t, pid});
     // The voucher says how it was paid: from the balance, or into an account.
     const bool fromCard = v.jkfs == fromBalance;
     done.curmoney = db::addTo(r.db, table, QStringLiteral("curmoney"), fromCard ? v.xfje : Money(), key, pid);

@@ -134,4 +134,33 @@ TEST(Database, SaveMessageCarriesTextAndNumber)
     EXPECT_EQ(e.saveMessage(), QStringLiteral("出现错误，无法保存\nUNIQUE constraint failed\n错误:2067"));
 }
 
+TEST_P(Transactions, RowsHeldTooLongByAnotherWorkstationGiveTheBusyMessageAndSaveNothing)
+{
+    exec(db(), "insert into gszh(zhname, curye) values(?, ?)", {"现金", 0.0});
+    {
+        const QSqlDatabase other = scratch->connect("holder");
+        Transaction held(other);
+        exec(other, "update gszh set curye = 1 where zhname = ?", {"现金"});
+        // This workstation waits a moment only.
+        exec(db(), GetParam() == mctest::Engine::Sqlite ? "PRAGMA busy_timeout = 100" : "set lock_timeout = '100ms'");
+        try {
+            Transaction t(db());
+            exec(db(), "update gszh set curye = 2 where zhname = ?", {"现金"});
+            exec(db(), "insert into czrz(cznr) values(?)", {"x"});
+            t.commit();
+            ADD_FAILURE() << "the rows were held";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.isBusy()) << e.message().toStdString();
+            EXPECT_TRUE(e.saveMessage().startsWith(QStringLiteral("出现错误，无法保存\n") + mc::db::busyText + u'\n'))
+                << e.saveMessage().toStdString();
+        }
+    }
+    mc::db::closeConnection("holder");
+    EXPECT_EQ(scalar(db(), "select curye from gszh").toDouble(), 0.0);
+    EXPECT_EQ(count(db(), "czrz"), 0);
+    // Other failures say what they are, without the busy sentence.
+    for (const char* number : {"2067", "19", "23505", "42P01", "0"})
+        EXPECT_FALSE(DbError("x", number).isBusy()) << number;
+}
+
 MC_ENGINES(Transactions);

@@ -166,3 +166,120 @@ TEST(ServerSet, APasswordGoesToTheOwnerOnlyPasswordFileNotTheCatalogue)
     }
     EXPECT_EQ(scalar(f.catalogue, "select userpwd from sjklj where ztmc = 'branch'").toString(), "");
 }
+
+TEST(ServerSet, AnOldPlainPasswordMovesToThePasswordFileOnFirstUseAndIsNeverLost)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    ServerSetFixture f;
+    const auto row = [&](const QString& name) {
+        const auto sets = listAccountSets(f.catalogue);
+        return *std::find_if(sets.begin(), sets.end(), [&](const AccountSet& s) { return s.ztmc == name; });
+    };
+    const auto passwordFile = [] {
+        QFile file(mc::db::passwordFilePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // Rows as an older version left them: the password beside host and user, or beside the
+    // operating-system login (dlfs 1), where any user name must match.
+    const struct {
+        const char* ztmc;
+        QString username;
+        int dlfs;
+        QString fileUser;
+    } cases[] = {
+        {"old", f.set.server.user, 0, f.set.server.user},
+        {"oslogin", "", 1, "*"},
+    };
+    for (const auto& c : cases) {
+        exec(f.catalogue,
+             "insert into sjklj(ztmc, memo, sjk, server, username, userpwd, dlfs, lastload) values(?, ?, 1, ?, ?, ?, ?, false)",
+             {c.ztmc, c.ztmc, serverText(f.set.server), c.username, "o:ld\\pw", c.dlfs});
+        const QString entry = QStringLiteral("%1:%2:%3:%4:o\\:ld\\\\pw\n")
+                                  .arg(f.set.server.host).arg(f.set.server.port).arg(f.set.server.database, c.fileUser);
+
+        // The password file cannot be written: the password stays where it was, the set still opens.
+        qputenv("PGPASSFILE", f.dir.filePath("missing-folder/pgpass").toUtf8());
+        AccountSet set = row(c.ztmc);
+        const mc::Done refused = moveOldServerPassword(f.catalogue, set);
+        EXPECT_FALSE(refused.ok) << c.ztmc;
+        EXPECT_TRUE(refused.message.contains("无法写入口令文件")) << refused.message.toStdString();
+        EXPECT_EQ(set.userpwd, "o:ld\\pw") << c.ztmc;
+        EXPECT_EQ(row(c.ztmc).userpwd, "o:ld\\pw") << c.ztmc;
+        // The operating-system login needs a server role of the user running the tests.
+        if (c.dlfs == 0) {
+            EXPECT_TRUE(connectdb(set).ok) << c.ztmc;
+        }
+
+        // Then it moves: into the owner-only file first, out of the catalogue after.
+        qputenv("PGPASSFILE", f.dir.filePath("pgpass").toUtf8());
+        ASSERT_TRUE(moveOldServerPassword(f.catalogue, set).ok) << c.ztmc;
+        EXPECT_TRUE(passwordFile().contains(entry)) << c.ztmc << ": " << passwordFile().toStdString();
+        EXPECT_EQ(QFile(mc::db::passwordFilePath()).permissions() &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());
+        EXPECT_EQ(row(c.ztmc).userpwd, "") << c.ztmc;
+        EXPECT_EQ(set.userpwd, "") << c.ztmc;
+        if (c.dlfs == 0) {
+            EXPECT_TRUE(connectdb(set).ok) << c.ztmc;
+        }
+
+        // A second use finds nothing to move and leaves the file alone.
+        const QString file = passwordFile();
+        set = row(c.ztmc);
+        EXPECT_TRUE(moveOldServerPassword(f.catalogue, set).ok);
+        EXPECT_EQ(passwordFile(), file);
+    }
+    // A file set's row is not touched.
+    exec(f.catalogue, "update sjklj set userpwd = 'x' where ztmc = ?", {mc::demoSetName});
+    AccountSet file = row(mc::demoSetName);
+    EXPECT_TRUE(moveOldServerPassword(f.catalogue, file).ok);
+    EXPECT_EQ(row(mc::demoSetName).userpwd, "x");
+}
+
+TEST(ServerSet, AnotherTillListsTheSetAlreadyOnTheServerAndChangesNothingThere)
+{
+    MC_REQUIRE_ENGINE(mctest::Engine::Postgres);
+    ServerSetFixture f;
+    NewServerSet join = f.set;
+    join.ztmc = "till2";
+    // Nothing to join yet in the empty database.
+    EXPECT_EQ(joinServerSet(f.catalogue, join, QDateTime::currentDateTime()).message, noSetToJoin);
+    ASSERT_TRUE(createServerSet(f.catalogue, f.set, QDateTime::currentDateTime()).ok);
+    exec(f.server.db(), "update sysset set memberws = 9");
+    const int tables = f.serverTables();
+    const int before = f.catalogueRows();
+
+    const struct {
+        const char* what;
+        std::function<void(NewServerSet&)> change;
+        const char* message;  // the start of the message
+    } refusals[] = {
+        {"nothing listens on the port", [](NewServerSet& s) { s.server.port = 1; }, "无法连接数据库服务器\n"},
+        {"name taken", [](NewServerSet& s) { s.ztmc = "branch"; }, "该帐套名称已经存在"},
+        {"no database", [](NewServerSet& s) { s.server.database.clear(); }, "必须录入数据库名称"},
+    };
+    for (const auto& c : refusals) {
+        NewServerSet set = join;
+        c.change(set);
+        const mc::Done o = joinServerSet(f.catalogue, set, QDateTime::currentDateTime());
+        EXPECT_TRUE(o.message.startsWith(QString::fromUtf8(c.message))) << c.what << ": " << o.message.toStdString();
+        EXPECT_EQ(f.catalogueRows(), before) << c.what;
+    }
+
+    join.server.password = "till2-secret";
+    const mc::Done joined = joinServerSet(f.catalogue, join, QDateTime::currentDateTime());
+    ASSERT_TRUE(joined.ok) << joined.message.toStdString();
+    EXPECT_EQ(joined.message, setJoined);
+    EXPECT_EQ(f.catalogueRows(), before + 1);
+    EXPECT_EQ(scalar(f.catalogue, "select userpwd from sjklj where ztmc = 'till2'").toString(), "");
+    QFile file(mc::db::passwordFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(":till2-secret\n"));
+    // The same tables and rows: the second till opens what the first made.
+    EXPECT_EQ(f.serverTables(), tables);
+    const auto sets = listAccountSets(f.catalogue);
+    const auto it = std::find_if(sets.begin(), sets.end(), [](const AccountSet& s) { return s.ztmc == "till2"; });
+    ASSERT_NE(it, sets.end());
+    ASSERT_TRUE(connectdb(*it).ok);
+    EXPECT_EQ(scalar(QSqlDatabase::database(mc::db::accountConnection), "select memberws from sysset").toInt(), 9);
+}

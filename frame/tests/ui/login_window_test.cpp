@@ -185,6 +185,26 @@ TEST_F(LoginWindow, NewServerSetIsTestedAndCreatedFromTheWindow)
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->index(0, 0).data().toString(), "branch");
     EXPECT_EQ(mc::db::scalar(server.db(), "select count(*) from gsyg where ygid = '735146'").toInt(), 1);
+
+    // A further till types the same server: declining lists nothing, agreeing lists the set
+    // that is there, and the server keeps its rows.
+    const auto listed = [] {
+        return mc::db::scalar(QSqlDatabase::database(mc::db::catalogueConnection), "select count(*) from sjklj where ztmc = 'till2'").toInt();
+    };
+    child<QLineEdit>(w, "DBEdit1")->setText("till2");
+    child<QLineEdit>(w, "DBEdit2")->setText(QStringLiteral("二号收银机"));
+    auto answers = mctest::answerMessageBoxes({QMessageBox::No, QMessageBox::Ok});
+    child<QPushButton>(w, "BitBtn1")->click();
+    ASSERT_EQ(answers->size(), 2);
+    EXPECT_TRUE((*answers)[0].startsWith(QStringLiteral("该数据库中已经有帐套"))) << (*answers)[0].toStdString();
+    EXPECT_EQ((*answers)[1], QStringLiteral("该数据库中已经有帐套，请换一个数据库"));
+    EXPECT_EQ(listed(), 0);
+    answers = mctest::answerMessageBoxes({QMessageBox::Yes, QMessageBox::Ok});
+    child<QPushButton>(w, "BitBtn1")->click();
+    ASSERT_EQ(answers->size(), 2);
+    EXPECT_EQ((*answers)[1], QStringLiteral("帐套已加入本机的帐套列表"));
+    EXPECT_EQ(listed(), 1);
+    EXPECT_EQ(mc::db::scalar(server.db(), "select count(*) from gsyg where ygid = '735146'").toInt(), 1);
 }
 
 TEST_F(LoginWindow, MoveToServerCopiesTheSetAndTheLoginWindowLetsGoOfTheFile)

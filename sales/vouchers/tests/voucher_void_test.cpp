@@ -294,6 +294,45 @@ TEST_P(VoucherVoid, TwoWorkstationsVoidingAtOnceTakeItBackOnce)
     EXPECT_DOUBLE_EQ(value("select kcsl from xssp where spno = 'A1'").toDouble(), 10);
 }
 
+TEST_P(VoucherVoid, AVoidWaitsForASaleOfTheSameMemberBeingSavedOnAnotherTill)
+{
+    // Single-use credit: each sale replaces it, so a void works the credit out from the whole
+    // journal. A third sale is being saved on another till when the second voucher is voided;
+    // the void must read the journal after that sale, not before.
+    CheckoutInput in = sale("00000004", {item("A1", 1)});
+    in.jkfs = "现金";
+    sell(in);
+    in.lines = {item("A2", 5)};
+    const QString second = sell(in);
+    in.lines = {item("S1", 1)};
+    std::atomic<bool> saved = false;
+    mc::Money thirdCredit;
+    mctest::runTogether([&](int i) {
+        const QString name = QStringLiteral("till%1").arg(i);
+        {
+            const QSqlDatabase own = scratch->connect(name);
+            if (i == 0) {
+                mc::db::Transaction open(own);
+                const auto third = checkout(own, in, saleSession);
+                EXPECT_TRUE(third.ok) << third.message.toStdString();
+                thirdCredit = third.value.syyhje;
+                saved = true;
+                // The other till voids meanwhile; this one commits a moment later.
+                QThread::msleep(400);
+                open.commit();
+            } else {
+                while (!saved)
+                    QThread::msleep(5);
+                const auto done = voidVoucher(own, VoidInput{second, 1, std::nullopt}, voidSession);
+                EXPECT_TRUE(done.ok) << done.message.toStdString();
+            }
+        }
+        mc::db::closeConnection(name);
+    });
+    EXPECT_DOUBLE_EQ(value("select syyhje from membercurlist where memberno = '00000004'").toDouble(),
+                     thirdCredit.toDouble());
+}
+
 TEST_P(VoucherVoid, BooksCheckFindsAVoidThatDidNotTakeEverythingBack)
 {
     const QString stored = sell(sale("00000001", {item("A1", 2)}));
