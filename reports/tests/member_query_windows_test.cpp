@@ -150,8 +150,9 @@ TEST_F(MemberQueryWindows, AccountQueryListsLinesPaintsVoidedRowsRedAndCharts)
     ASSERT_EQ(book.open(dir.filePath("会员帐目.xlsx")), mc::WorkbookReader::OpenResult::Opened);
     EXPECT_EQ(book.cell(1, 1), "会员帐目");
     EXPECT_EQ(book.cell(3, 2), "会员编号");
-    EXPECT_FALSE(book.cell(3 + unvoided, 2).isEmpty());  // the last row's member number
-    EXPECT_TRUE(book.cell(4 + unvoided, 2).isEmpty());
+    const int listed = w.rows()->rowCount();  // the voided row too
+    EXPECT_FALSE(book.cell(3 + listed, 2).isEmpty());  // the last row's member number
+    EXPECT_TRUE(book.cell(4 + listed, 2).isEmpty());
 }
 
 TEST_F(MemberQueryWindows, ConditionsDialogHandsBackTheTickedKindsAndClearsToItsOpeningState)
