@@ -367,6 +367,7 @@ QueryView::QueryView(const char* gridName, QueryColumns columns, QWidget* parent
 
     // The footer follows the grid's column widths and its sideways scrolling.
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { alignFooter(); });
+    connect(grid_->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { alignFooter(); });
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
             &QScrollBar::setValue);
 }
@@ -459,6 +460,7 @@ void QueryView::hideColumns()
 void QueryView::fillFooter()
 {
     auto* sums = static_cast<QStandardItemModel*>(footer_->model());
+    sums->setVerticalHeaderLabels({QString()});
     const QueryColumns& columns = model_->columns();
     int firstShown = -1;
     for (int c = 0; c < columns.size(); ++c) {
@@ -479,6 +481,11 @@ void QueryView::fillFooter()
 
 void QueryView::alignFooter()
 {
+    // The footer's row header takes the room of the grid's row numbers, so the sums sit under
+    // their columns.
+    footer_->verticalHeader()->setVisible(grid_->verticalHeader()->isVisible());
+    QHeaderView* rows = grid_->verticalHeader();
+    footer_->verticalHeader()->setFixedWidth(qMax(rows->minimumWidth(), rows->sizeHint().width()));
     for (int c = 0; c < model_->columnCount(); ++c)
         footer_->setColumnWidth(c, grid_->columnWidth(c));
 }

@@ -83,6 +83,7 @@ Tfrmmemberzm::Tfrmmemberzm(QSqlDatabase db, const QDate& today, QWidget* parent)
 
     rows_ = new mc::ui::QueryView("accountGrid", mc::queries::accountColumns(), this);
     rows_->model()->setRowColour(rowColour);
+    rows_->grid()->setColumnWidth(0, 150);  // the time with its seconds
     lines_ = new mc::ui::QueryView("lineGrid", mc::queries::voucherLineColumns(), this);
     auto* linesBox = new QGroupBox(QStringLiteral("消费商品列表"), this);
     auto* linesLayout = new QVBoxLayout(linesBox);

@@ -150,6 +150,7 @@ StatisticsPage::StatisticsPage(const QString& caption, const QStringList& groupi
     split->addWidget(view_);
     split->addWidget(chart_);
     split->setStretchFactor(1, 1);
+    split->setSizes({460, 740});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar_);
     layout->addWidget(split, 1);
