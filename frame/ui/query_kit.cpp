@@ -485,8 +485,10 @@ void QueryView::alignFooter()
     // their columns.
     footer_->verticalHeader()->setVisible(grid_->verticalHeader()->isVisible());
     QHeaderView* rows = grid_->verticalHeader();
-    footer_->verticalHeader()->setFixedWidth(qMax(rows->minimumWidth(), rows->sizeHint().width()));
-    for (int c = 0; c < model_->columnCount(); ++c)
+    footer_->verticalHeader()->setFixedWidth(rows->isVisible() ? rows->width()
+                                                               : qMax(rows->minimumWidth(), rows->sizeHint().width()));
+    // The last column stretches to the footer's own width, as the grid's does to the grid's.
+    for (int c = 0; c + 1 < model_->columnCount(); ++c)
         footer_->setColumnWidth(c, grid_->columnWidth(c));
 }
 

@@ -95,6 +95,7 @@ mc::Result<Condition> conditionOf(const QSqlDatabase& db, int memberws, const Ac
     return mc::Result<Condition>::success(c);
 }
 
+// Every row, read once forward: the grids sort and sum in memory.
 QList<QSqlRecord> records(QSqlQuery q)
 {
     QList<QSqlRecord> out;
@@ -160,7 +161,7 @@ mc::Result<QList<QSqlRecord>> accountRows(const QSqlDatabase& db, int memberws, 
     const mc::Result<Condition> c = conditionOf(db, memberws, filter, false);
     if (!c)
         return Out::failure(c.message);
-    return Out::success(records(db::browse(
+    return Out::success(records(db::exec(
         db,
         QStringLiteral("select memberxx.pid, memberxx.memberid, memberxx.memberno, memberxx.zmfs, memberxx.jkfs, "
                        "memberxx.ckje, memberxx.xfje, memberxx.curye, memberxx.zkhje, memberxx.bcdkje, "
@@ -208,7 +209,7 @@ QList<QSqlRecord> voucherLines(const QSqlDatabase& db, const QString& xfdh)
 {
     if (xfdh.trimmed().isEmpty())
         return {};
-    return records(db::browse(db,
+    return records(db::exec(db,
                               QStringLiteral("select xfsp.*, spclass.classname from xfsp "
                                              "left join xssp on xfsp.spno = xssp.spno "
                                              "left join spclass on xssp.spclass = spclass.classno "
@@ -263,7 +264,7 @@ mc::Result<QList<QSqlRecord>> accountStatistics(const QSqlDatabase& db, int memb
     const bool byMember = grouping == AccountGrouping::Member;
     const QString member = byMember ? QStringLiteral("membercurlist.memberno") : QStringLiteral("null");
     const QString groupBy = byMember ? QStringLiteral("membercurlist.memberno, membercurlist.membername") : x;
-    return Out::success(records(db::browse(
+    return Out::success(records(db::exec(
         db,
         QStringLiteral("select %1 as grp, %2 as memberno, count(memberxx.memberno) as rs, sum(memberxx.ckje) as ckje, "
                        "sum(memberxx.xfje) as xfje")

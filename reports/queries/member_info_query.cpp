@@ -117,7 +117,7 @@ mc::Result<QList<QSqlRecord>> memberInfoRows(const QSqlDatabase& db, const InfoF
     const mc::Result<Condition> c = conditionOf(db, filter);
     if (!c)
         return Out::failure(c.message);
-    QSqlQuery q = db::browse(db,
+    QSqlQuery q = db::exec(db,
                              QStringLiteral("select membercurlist.*, cardclass.cardname, cardclass.classname") +
                                  memberJoin + QStringLiteral(" where ") + c.value.parts.join(QStringLiteral(" and ")) +
                                  QStringLiteral(" order by membercurlist.memberno"),
@@ -181,7 +181,7 @@ mc::Result<QList<QSqlRecord>> infoStatistics(const QSqlDatabase& db, const std::
     default: group = dialect.floorOf(QStringLiteral("(%1) * 1.0 / %2").arg(band->expression).arg(band->width));
     }
     const QString where = c.parts.isEmpty() ? QString() : QStringLiteral(" where ") + c.parts.join(QStringLiteral(" and "));
-    QSqlQuery q = db::browse(db,
+    QSqlQuery q = db::exec(db,
                              QStringLiteral("select %1 as grp, count(membercurlist.memberno) as rs").arg(group) + memberJoin +
                                  where + QStringLiteral(" group by %1 order by %1").arg(group),
                              c.values);
