@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,19 @@ TEST_F(QueryKit, TwoLevelTitlesTakeTwoLinesAndKeepTheirTitleForExport)
     banded.resize(400, 200);
     banded.show();
     QTest::qWait(20);  // paints the banded header without complaint
+}
+
+TEST_F(QueryKit, EverySeriesFitsTheValueAxisAsLinesAndBars)
+{
+    mc::ui::QueryView view("goodsGrid", columns());
+    view.load(all());
+    // The first series (quantities up to 20) is far smaller than the second (amounts up to 190).
+    mc::ui::QueryChart chart(&view, "spname", {"qty", "amount"});
+    for (const auto kind : {mc::ui::QueryChart::Kind::Line, mc::ui::QueryChart::Kind::Bar}) {
+        chart.setKind(kind);
+        auto* values = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(values, nullptr);
+        EXPECT_GE(values->max(), 190);
+        EXPECT_LE(values->min(), 0);
+    }
 }
