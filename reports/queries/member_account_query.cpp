@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "dialect.h"
+#include "utils/money.h"
 
 #include <QVariantList>
 
@@ -121,13 +122,48 @@ QString groupExpression(const db::Dialect& dialect, AccountGrouping g)
     case AccountGrouping::Kind: return QStringLiteral("trim(memberxx.zmfs)");
     case AccountGrouping::CardClass: return QStringLiteral("cardclass.cardname");
     case AccountGrouping::CardKind: return QStringLiteral("cardclass.classname");
-    case AccountGrouping::Day: return day;
-    case AccountGrouping::Month: return QStringLiteral("substr(%1, 1, 4) || '年' || substr(%1, 6, 2) || '月'").arg(day);
-    case AccountGrouping::Year: return QStringLiteral("substr(%1, 1, 4) || '年'").arg(day);
+    // Months and years are counted by day and folded afterwards (foldDays): far cheaper than
+    // building a label per row.
+    case AccountGrouping::Day:
+    case AccountGrouping::Month:
+    case AccountGrouping::Year: return day;
     case AccountGrouping::Payment: return QStringLiteral("memberxx.jkfs");
     case AccountGrouping::Member: return QStringLiteral("membercurlist.membername");
     }
     return {};
+}
+
+// The day groups ("yyyy-MM-dd", in order) folded into months ("yyyy年MM月") or years ("yyyy年").
+QList<QSqlRecord> foldDays(const QList<QSqlRecord>& days, AccountGrouping grouping)
+{
+    QList<QSqlRecord> out;
+    Money ckje;
+    Money xfje;
+    qint64 rs = 0;
+    const auto close = [&] {
+        out.last().setValue(QStringLiteral("rs"), rs);
+        out.last().setValue(QStringLiteral("ckje"), ckje.toDouble());
+        out.last().setValue(QStringLiteral("xfje"), xfje.toDouble());
+    };
+    for (const QSqlRecord& day : days) {
+        const QString text = day.value(QStringLiteral("grp")).toString();
+        const QString label = grouping == AccountGrouping::Month ? text.left(4) + u'年' + text.mid(5, 2) + u'月'
+                                                                 : text.left(4) + u'年';
+        if (out.isEmpty() || out.last().value(QStringLiteral("grp")).toString() != label) {
+            if (!out.isEmpty())
+                close();
+            out << day;
+            out.last().setValue(QStringLiteral("grp"), label);
+            rs = 0;
+            ckje = xfje = Money();
+        }
+        rs += day.value(QStringLiteral("rs")).toLongLong();
+        ckje += Money::fromDouble(day.value(QStringLiteral("ckje")).toDouble());
+        xfje += Money::fromDouble(day.value(QStringLiteral("xfje")).toDouble());
+    }
+    if (!out.isEmpty())
+        close();
+    return out;
 }
 
 }  // namespace
@@ -260,18 +296,27 @@ mc::Result<QList<QSqlRecord>> accountStatistics(const QSqlDatabase& db, int memb
     if (!c)
         return Out::failure(c.message);
     const QString x = groupExpression(db::Dialect(db::engineOf(db)), grouping);
+    // The journal alone serves a grouping and a filter that name nothing of the member or the
+    // class, which spares a lookup per row over a month of rows.
+    const bool journalOnly = filter.name.isEmpty() && !filter.conditions &&
+                             (grouping == AccountGrouping::Kind || grouping == AccountGrouping::Day ||
+                              grouping == AccountGrouping::Month || grouping == AccountGrouping::Year ||
+                              grouping == AccountGrouping::Payment);
     // By member the group is the member row, so two members of one name stay apart.
     const bool byMember = grouping == AccountGrouping::Member;
     const QString member = byMember ? QStringLiteral("membercurlist.memberno") : QStringLiteral("null");
     const QString groupBy = byMember ? QStringLiteral("membercurlist.memberno, membercurlist.membername") : x;
-    return Out::success(records(db::exec(
+    QList<QSqlRecord> groups = records(db::exec(
         db,
         QStringLiteral("select %1 as grp, %2 as memberno, count(memberxx.memberno) as rs, sum(memberxx.ckje) as ckje, "
                        "sum(memberxx.xfje) as xfje")
                 .arg(x, member) +
-            journalJoin + QStringLiteral(" where ") + c.value.sql() +
+            (journalOnly ? QStringLiteral(" from memberxx") : journalJoin) + QStringLiteral(" where ") + c.value.sql() +
             QStringLiteral(" group by %1 order by %1").arg(groupBy),
-        c.value.values)));
+        c.value.values));
+    if (grouping == AccountGrouping::Month || grouping == AccountGrouping::Year)
+        groups = foldDays(groups, grouping);
+    return Out::success(groups);
 }
 
 }  // namespace mc::queries

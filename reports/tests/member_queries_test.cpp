@@ -313,6 +313,16 @@ TEST_P(QueryRows, TheDateRangeHoldsBothDaysWhole)
     EXPECT_EQ(accountRows(db(), 8, oneDay).value.size(), 1);
     const auto years = accountStatistics(db(), 8, monthOf(december.date()), AccountGrouping::Year);
     EXPECT_EQ(groups(years.value), QStringList{"2026年=2"});
+
+    // Over three months the days fold into months and years, sums and all.
+    AccountFilter wide = monthOf(december.date());
+    wide.from = QDate(2026, 11, 1);
+    wide.to = QDate(2027, 1, 31);
+    const auto months = accountStatistics(db(), 8, wide, AccountGrouping::Month);
+    EXPECT_EQ(groups(months.value), (QStringList{"2026年11月=1", "2026年12月=2", "2027年01月=1"}));
+    EXPECT_EQ(sum(months.value, "ckje"), Money::fromDouble(8));
+    EXPECT_EQ(sum(months.value, "xfje"), Money::fromDouble(4));
+    EXPECT_EQ(groups(accountStatistics(db(), 8, wide, AccountGrouping::Year).value), (QStringList{"2026年=3", "2027年=1"}));
 }
 
 TEST_P(QueryRows, MemberInfoLeavesOutCancelledMembersUnlessTheCombinedQueryAsks)
