@@ -2,9 +2,11 @@
 // how long the counter operations take on it.
 //   membercard-bench --data DIR [--members N] [--journal M] [--ops K] [--pg "host=…;port=…;user=…"]
 //   membercard-bench --createdh   (the document-number benchmarks on scratch databases)
+//   --queries-only times the member account query alone on the set
 
 #include "bench.h"
 #include "operations.h"
+#include "query_bench.h"
 #include "scratch_database.h"
 #include "synthetic_set.h"
 
@@ -107,7 +109,8 @@ int main(int argc, char** argv)
                        {QStringLiteral("ops"), QStringLiteral("Calls per timed operation (default 1000)."), QStringLiteral("K")},
                        {QStringLiteral("pg"), QStringLiteral("PostgreSQL server instead of SQLite."),
                         QStringLiteral("host=…;port=…;user=…")},
-                       {QStringLiteral("createdh"), QStringLiteral("Only the document-number benchmarks.")}});
+                       {QStringLiteral("createdh"), QStringLiteral("Only the document-number benchmarks.")},
+                       {QStringLiteral("queries-only"), QStringLiteral("Only the member account query benchmarks.")}});
     parser.process(app);
     QString problem;
     const std::optional<bench::Options> options = parse(parser, problem);
@@ -126,7 +129,9 @@ int main(int argc, char** argv)
                        .arg(options->journal)
                        .arg(options->ops));
         const QSqlDatabase db = bench::openSyntheticSet(*options, QStringLiteral("bench"));
-        bench::measureOperations(db, *options);
+        if (!parser.isSet(QStringLiteral("queries-only")))
+            bench::measureOperations(db, *options);
+        bench::measureQueries(db, *options);
     } catch (const mc::db::DbError& e) {
         bench::progress(e.message());
         return 1;

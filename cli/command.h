@@ -67,6 +67,9 @@ struct Command {
     // Keys beyond `keys`, as text or number, are custom member fields by column name; the
     // service names one that does not exist.
     bool customFields = false;
+    // A command that stands for several (`query` names its query): the one the input chooses,
+    // whose menu item, keys and function then apply; refused as a usage error.
+    std::function<Result<const Command*>(const QJsonObject& input)> select = {};
 };
 
 // Registers a command while the program starts.

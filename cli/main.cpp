@@ -41,6 +41,12 @@ Reply run(const QStringList& arguments, bool& csv, bool& batchDone)
     const mc::Result<QJsonObject> input = readInput(inv.value.input);
     if (!input)
         return usageError(input.message);
+    if (command->select) {
+        const mc::Result<const Command*> chosen = command->select(input.value);
+        if (!chosen)
+            return usageError(chosen.message);
+        command = chosen.value;
+    }
     if (const QString problem = checkInput(*command, input.value); !problem.isEmpty())
         return usageError(problem);
     try {

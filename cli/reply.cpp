@@ -78,6 +78,16 @@ QByteArray renderCsv(const Reply& reply)
             fields << csvField(row.toObject().value(c.toString()));
         lines << fields.join(u',');
     }
+    // The footer line of a query: "合计" in the first column unless it is summed, then the sums.
+    if (reply.json.contains(QStringLiteral("footer"))) {
+        const QJsonObject footer = reply.json.value(QStringLiteral("footer")).toObject();
+        QStringList fields;
+        for (const QJsonValue& c : columns)
+            fields << csvField(footer.value(c.toString()));
+        if (!fields.isEmpty() && !footer.contains(columns.first().toString()))
+            fields.first() = QStringLiteral("合计");
+        lines << fields.join(u',');
+    }
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 

@@ -30,7 +30,8 @@ Reply fromOutput(const Output& output);
 
 // Compact UTF-8 JSON and a line break.
 QByteArray render(const Reply& reply);
-// A report's grid as CSV: its `titles` as the first line, then each of its `rows` by `columns`.
+// A report's grid as CSV: its `titles` as the first line, then each of its `rows` by `columns`,
+// and a query's `footer` of sums as the last line.
 // Empty when the reply is not a grid.
 QByteArray renderCsv(const Reply& reply);
 

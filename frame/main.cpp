@@ -14,6 +14,7 @@
 #include "globals.h"
 #include "members_windows.h"
 #include "money_windows.h"
+#include "member_query_windows.h"
 #include "messages_windows.h"
 #include "register_devices.h"
 #include "register_member_fields.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     mc::sales::registerPointsWindows();
     mc::books::registerWindows();
     mc::reports::registerMoneyWindows();
+    mc::queries::registerWindows();
     mc::staff::registerWindows();
     mc::messages::registerWindows();
     mc::reports::registerSalesQueryWindows();

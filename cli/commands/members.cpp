@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "json_rows.h"
+#include "member_conditions_io.h"
 #include "member_query.h"
 #include "settings_cache.h"
 
@@ -13,8 +14,6 @@
 namespace mc::cli {
 
 namespace {
-
-using members::MemberCondition;
 
 Output membersCommand(const Input& input, const Session&, const QSqlDatabase& db)
 {
@@ -27,19 +26,10 @@ Output membersCommand(const Input& input, const Session&, const QSqlDatabase& db
     search.kind = input.text(QStringLiteral("kind"));
     search.cardno = input.text(QStringLiteral("cardno"));
     if (input.has(QStringLiteral("conditions"))) {
-        members::MemberConditions conditions;
-        for (const QJsonValue& item : input.list(QStringLiteral("conditions"))) {
-            const QJsonObject c = item.toObject();
-            const QString join = c.value(QStringLiteral("join")).toString(QStringLiteral("and")).toLower();
-            if (join != QStringLiteral("and") && join != QStringLiteral("or"))
-                return Output::failure(QStringLiteral("join 只能是 and 或 or: ") + join);
-            conditions << MemberCondition{c.value(QStringLiteral("column")).toString(),
-                                          c.value(QStringLiteral("op")).toString(),
-                                          c.value(QStringLiteral("value")).toString(),
-                                          join == QStringLiteral("or") ? MemberCondition::Join::Or
-                                                                       : MemberCondition::Join::And};
-        }
-        search.combined = conditions;
+        const auto conditions = conditionsOf(input);
+        if (!conditions)
+            return Output::failure(conditions.message);
+        search.combined = conditions.value;
     }
     auto list = members::memberList(db, settings.memberws, search);
     if (!list)
@@ -65,13 +55,7 @@ const Registration registration{{
      {QStringLiteral("pinyin"), KeyType::Bool},
      {QStringLiteral("kind"), KeyType::Text},
      {QStringLiteral("cardno"), KeyType::Text},
-     {QStringLiteral("conditions"),
-      KeyType::List,
-      false,
-      {{QStringLiteral("column"), KeyType::Text, true},
-       {QStringLiteral("op"), KeyType::Text, true},
-       {QStringLiteral("value"), KeyType::Text, true},
-       {QStringLiteral("join"), KeyType::Text}}}},
+     conditionsKey()},
     {},
     membersCommand,
 }};

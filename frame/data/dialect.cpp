@@ -42,6 +42,16 @@ QString Dialect::limit(int rows) const
     return QStringLiteral(" limit %1").arg(rows);
 }
 
+QString Dialect::floorOf(const QString& expression) const
+{
+    // SQLite's cast cuts towards zero, which is the floor only for values at or above zero.
+    return engine_ == Engine::Postgres
+               ? QStringLiteral("cast(floor(%1) as bigint)").arg(expression)
+               : QStringLiteral("(case when (%1) < cast((%1) as integer) then cast((%1) as integer) - 1 "
+                                "else cast((%1) as integer) end)")
+                     .arg(expression);
+}
+
 QString Dialect::boolean(bool value) const
 {
     // Both engines read true/false; SQLite stores them as 1/0.

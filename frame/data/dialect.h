@@ -21,6 +21,8 @@ public:
     QString monthOf(const QString& column) const;
     // The day of the month as a whole number.
     QString dayOf(const QString& column) const;
+    // The whole number at or below a numeric expression (negative values round down too).
+    QString floorOf(const QString& expression) const;
     // " limit n" appended to a select.
     QString limit(int rows) const;
     QString boolean(bool value) const;

@@ -75,6 +75,15 @@ void QueryChart::redraw()
         pie->setLabelsVisible(true);
         chart->addSeries(pie);
     } else {
+        // One value axis for every series, from zero (or the lowest value) to the highest, so no
+        // series runs off it.
+        double low = 0;
+        double high = 0;
+        for (const QString& column : valueColumns_)
+            for (int r = 0; r < labels.size(); ++r) {
+                low = qMin(low, valueAt(r, column));
+                high = qMax(high, valueAt(r, column));
+            }
         auto* categories = new QBarCategoryAxis;
         categories->append(labels);
         auto* values = new QValueAxis;
@@ -104,14 +113,6 @@ void QueryChart::redraw()
                 line->attachAxis(values);
             }
         }
-        // From nothing up to the largest value, so one row or rows of zeros still draw.
-        double low = 0;
-        double high = 0;
-        for (const QString& column : valueColumns_)
-            for (int r = 0; r < labels.size(); ++r) {
-                low = qMin(low, valueAt(r, column));
-                high = qMax(high, valueAt(r, column));
-            }
         values->setRange(low, high > low ? high : low + 1);
         values->applyNiceNumbers();
     }

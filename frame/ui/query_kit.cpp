@@ -10,8 +10,10 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,6 +40,14 @@ QString countText(double value)
 
 QueryModel::QueryModel(QueryColumns columns, QObject* parent) : QAbstractTableModel(parent), columns_(std::move(columns))
 {
+}
+
+void QueryModel::setColumns(QueryColumns columns)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    rows_.clear();
+    endResetModel();
 }
 
 void QueryModel::load(QSqlQuery query)
@@ -236,6 +246,87 @@ public:
 
 }  // namespace
 
+// ---- two-level titles ----------------------------------------------------------------------
+
+namespace {
+
+// Titles "upper|lower" show on two lines: the upper part once across the neighbouring columns
+// that share it, the lower part under it. Other titles fill both lines.
+class BandedHeader : public QHeaderView {
+public:
+    explicit BandedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        if (banded())
+            size.setHeight(2 * size.height());
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
+    {
+        const QString title = titleOf(logical);
+        const qsizetype bar = title.indexOf(u'|');
+        if (bar < 0) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const QString upper = title.left(bar);
+        int first = visualIndex(logical);
+        int last = first;
+        while (first > 0 && upperOf(logicalIndex(first - 1)) == upper)
+            --first;
+        while (last < count() - 1 && upperOf(logicalIndex(last + 1)) == upper)
+            ++last;
+        const int left = sectionViewportPosition(logicalIndex(first));
+        const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+        const int half = rect.height() / 2;
+        // Each column paints its own piece of the shared upper cell, so the text sits centred
+        // over the whole group.
+        painter->save();
+        painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
+        paintCell(painter, QRect(left, rect.top(), right - left, half), upper);
+        painter->restore();
+        paintCell(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half), title.mid(bar + 1));
+    }
+
+private:
+    QString titleOf(int logical) const
+    {
+        return model() ? model()->headerData(logical, orientation(), Qt::DisplayRole).toString() : QString();
+    }
+    QString upperOf(int logical) const
+    {
+        const QString title = titleOf(logical);
+        const qsizetype bar = title.indexOf(u'|');
+        return bar < 0 ? QString() : title.left(bar);
+    }
+    bool banded() const
+    {
+        for (int c = 0; c < count(); ++c)
+            if (titleOf(c).contains(u'|'))
+                return true;
+        return false;
+    }
+    void paintCell(QPainter* painter, const QRect& rect, const QString& text) const
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.text = text;
+        option.textAlignment = Qt::AlignCenter;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+};
+
+}  // namespace
+
 // ---- view --------------------------------------------------------------------------------
 
 QueryView::QueryView(const char* gridName, QueryColumns columns, QWidget* parent)
@@ -243,6 +334,7 @@ QueryView::QueryView(const char* gridName, QueryColumns columns, QWidget* parent
       grid_(new QTableView(this)), footer_(new QTableView(this))
 {
     sort_->setSourceModel(model_);
+    grid_->setHorizontalHeader(new BandedHeader(grid_));
     grid_->setObjectName(QLatin1String(gridName));
     grid_->setModel(sort_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -264,10 +356,7 @@ QueryView::QueryView(const char* gridName, QueryColumns columns, QWidget* parent
     footer_->horizontalHeader()->setStretchLastSection(true);
     footer_->setFixedHeight(footer_->verticalHeader()->defaultSectionSize() + 2 * footer_->frameWidth());
 
-    bool anySummed = false;
-    for (const QueryColumn& c : model_->columns())
-        anySummed = anySummed || c.summed;
-    footer_->setVisible(anySummed);
+    showFooter();
     hideColumns();
 
     auto* layout = new QVBoxLayout(this);
@@ -278,6 +367,7 @@ QueryView::QueryView(const char* gridName, QueryColumns columns, QWidget* parent
 
     // The footer follows the grid's column widths and its sideways scrolling.
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { alignFooter(); });
+    connect(grid_->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { alignFooter(); });
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
             &QScrollBar::setValue);
 }
@@ -294,6 +384,17 @@ void QueryView::load(QList<QSqlRecord> records)
 {
     model_->load(std::move(records));
     hideColumns();  // a reset model shows every column again
+    fillFooter();
+    alignFooter();
+    emit loaded();
+}
+
+void QueryView::setColumns(QueryColumns columns)
+{
+    model_->setColumns(std::move(columns));
+    static_cast<QStandardItemModel*>(footer_->model())->setColumnCount(model_->columnCount());
+    showFooter();
+    hideColumns();
     fillFooter();
     alignFooter();
     emit loaded();
@@ -339,6 +440,15 @@ QVariant QueryView::shownValue(int row, const QString& column) const
     return model_->value(sort_->mapToSource(sort_->index(row, 0)).row(), column);
 }
 
+// The footer shows only under a grid with summed columns.
+void QueryView::showFooter()
+{
+    bool anySummed = false;
+    for (const QueryColumn& c : model_->columns())
+        anySummed = anySummed || c.summed;
+    footer_->setVisible(anySummed);
+}
+
 void QueryView::hideColumns()
 {
     for (int c = 0; c < model_->columnCount(); ++c) {
@@ -350,6 +460,7 @@ void QueryView::hideColumns()
 void QueryView::fillFooter()
 {
     auto* sums = static_cast<QStandardItemModel*>(footer_->model());
+    sums->setVerticalHeaderLabels({QString()});
     const QueryColumns& columns = model_->columns();
     int firstShown = -1;
     for (int c = 0; c < columns.size(); ++c) {
@@ -370,7 +481,14 @@ void QueryView::fillFooter()
 
 void QueryView::alignFooter()
 {
-    for (int c = 0; c < model_->columnCount(); ++c)
+    // The footer's row header takes the room of the grid's row numbers, so the sums sit under
+    // their columns.
+    footer_->verticalHeader()->setVisible(grid_->verticalHeader()->isVisible());
+    QHeaderView* rows = grid_->verticalHeader();
+    footer_->verticalHeader()->setFixedWidth(rows->isVisible() ? rows->width()
+                                                               : qMax(rows->minimumWidth(), rows->sizeHint().width()));
+    // The last column stretches to the footer's own width, as the grid's does to the grid's.
+    for (int c = 0; c + 1 < model_->columnCount(); ++c)
         footer_->setColumnWidth(c, grid_->columnWidth(c));
 }
 

@@ -25,6 +25,7 @@
 // shown rows (QueryChart in query_chart.h).
 
 #include "data_source.h"
+#include "query_columns.h"
 #include "utils/money.h"
 
 #include <QAbstractTableModel>
@@ -37,26 +38,11 @@
 
 #include <functional>
 
-
 namespace mc::ui {
 
-struct QueryColumn {
-    enum class Kind {
-        Text,
-        Money,  // "0.00"; summed exactly
-        Date,   // "yyyy-MM-dd"
-        Bool,   // "√" or empty
-        Count,  // quantities and counts: "2", "2.5"
-    };
-    QString column;  // the statement's column name, or the name of a computed column
-    QString title;
-    Kind kind = Kind::Text;
-    bool summed = false;
-    bool hidden = false;
-    // A column the statement does not give: its value from the statement's row.
-    std::function<QVariant(const QSqlRecord&)> compute = {};
-};
-using QueryColumns = QList<QueryColumn>;
+// The description lives with the services (query_columns.h); the windows name it from here.
+using QueryColumn = mc::QueryColumn;
+using QueryColumns = mc::QueryColumns;
 
 // The rows of one statement, read in full, with the described columns. The display role gives
 // the shown text, the edit role the value itself.
@@ -64,6 +50,9 @@ class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     QueryModel(QueryColumns columns, QObject* parent = nullptr);
+
+    // Describes the columns anew (a statistics grid whose grouping changes them); the rows go.
+    void setColumns(QueryColumns columns);
 
     void load(QSqlQuery query);
     // Rows a service computed rather than selected, with the statement-like column names.
@@ -123,6 +112,8 @@ public:
 
     void load(QSqlQuery query);
     void load(QList<QSqlRecord> records);
+    // Describes the columns anew; the grid is left empty until the next load.
+    void setColumns(QueryColumns columns);
     QTableView* grid() const { return grid_; }
     QTableView* footer() const { return footer_; }
     QueryModel* model() const { return model_; }
@@ -147,6 +138,7 @@ signals:
 
 private:
     QList<int> shownOrder() const;
+    void showFooter();
     void hideColumns();
     void fillFooter();
     void alignFooter();

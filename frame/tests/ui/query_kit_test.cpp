@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -229,3 +230,50 @@ TEST_F(QueryKit, TheChartDrawsTheShownRowsAsTheUserPicks)
 }
 
 }  // namespace
+
+TEST_F(QueryKit, NewColumnsReplaceTheGridAndItsFooter)
+{
+    mc::ui::QueryView view("goodsGrid", columns());
+    view.load(all());
+    // A statistics grid whose grouping changes: other columns, one hidden, no rows until loaded.
+    view.setColumns({{"spname", "名称"}, {"spno", "代码", Kind::Text, false, true}, {"price", "单价", Kind::Money, true}});
+    EXPECT_EQ(view.rowCount(), 0);
+    EXPECT_EQ(view.model()->columnCount(), 3);
+    EXPECT_TRUE(view.grid()->isColumnHidden(1));
+    EXPECT_EQ(view.footer()->model()->columnCount(), 3);
+    view.load(all());
+    EXPECT_EQ(view.footer()->model()->index(0, 2).data().toString(), "119.50");
+    EXPECT_EQ(view.footer()->model()->index(0, 0).data().toString(), "合计");
+}
+
+TEST_F(QueryKit, TwoLevelTitlesTakeTwoLinesAndKeepTheirTitleForExport)
+{
+    mc::ui::QueryView plain("plainGrid", {{"spno", "商品代码"}, {"qty", "数量", Kind::Count}});
+    mc::ui::QueryView banded("bandedGrid", {{"spno", "商品代码"}, {"qty", "销售|数量", Kind::Count}, {"price", "销售|单价", Kind::Money}});
+    plain.load(all());
+    banded.load(all());
+    EXPECT_GE(banded.grid()->horizontalHeader()->sizeHint().height(),
+              2 * plain.grid()->horizontalHeader()->sizeHint().height() - 1);
+    EXPECT_EQ(banded.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "销售|数量");
+    // Title clicks still sort.
+    banded.grid()->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    EXPECT_EQ(shownCodes(banded), (QStringList{"C", "A", "B"}));
+    banded.resize(400, 200);
+    banded.show();
+    QTest::qWait(20);  // paints the banded header without complaint
+}
+
+TEST_F(QueryKit, EverySeriesFitsTheValueAxisAsLinesAndBars)
+{
+    mc::ui::QueryView view("goodsGrid", columns());
+    view.load(all());
+    // The first series (quantities up to 20) is far smaller than the second (amounts up to 190).
+    mc::ui::QueryChart chart(&view, "spname", {"qty", "amount"});
+    for (const auto kind : {mc::ui::QueryChart::Kind::Line, mc::ui::QueryChart::Kind::Bar}) {
+        chart.setKind(kind);
+        auto* values = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(values, nullptr);
+        EXPECT_GE(values->max(), 190);
+        EXPECT_LE(values->min(), 0);
+    }
+}
