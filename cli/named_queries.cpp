@@ -12,6 +12,8 @@ const QList<NamedQuery>& namedQueries()
     static const QList<NamedQuery> table = {
         memberAccountQuery(),
         memberInfoQuery(),
+        goodsSalesQuery(),
+        pointsQuery(),
     };
     return table;
 }

@@ -43,6 +43,8 @@ const QList<NamedQuery>& namedQueries();
 // The entries, each defined beside the service it calls (cli/queries/).
 NamedQuery memberAccountQuery();
 NamedQuery memberInfoQuery();
+NamedQuery goodsSalesQuery();
+NamedQuery pointsQuery();
 
 // A grid as the commands output it: `columns` and `titles` of the shown columns, `rows` (every
 // described column by name: money and counts as numbers, dates as "yyyy-MM-dd", yes/no as

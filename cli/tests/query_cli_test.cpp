@@ -151,3 +151,53 @@ TEST_F(QueryCli, UsageErrorsNameTheQueryAndItsKeys)
         EXPECT_TRUE(r.json["message"].toString().startsWith(QString::fromUtf8(c.start))) << r.out.toStdString();
     }
 }
+
+TEST_F(QueryCli, GoodsSalesListsEveryMovementAndTotalsThemByGoods)
+{
+    const QJsonObject goods = {{"name", "goods-sales"}, {"from", "2000-01-01"}, {"to", "2100-12-31"}};
+    const Outcome all = run({"query"}, goods);
+    ASSERT_EQ(all.exit, 0) << all.out.toStdString();
+    EXPECT_EQ(all.json["count"].toInt(), scalar("select count(*) from kccl").toInt());
+    EXPECT_DOUBLE_EQ(all.json["footer"]["xssl"].toDouble(), scalar("select sum(xssl) from kccl").toDouble());
+    EXPECT_DOUBLE_EQ(all.json["footer"]["xsze"].toDouble(), scalar("select sum(xssl * dj) from kccl").toDouble());
+    const struct {
+        const char* what;
+        QJsonObject keys;
+        const char* countSql;
+    } cases[] = {
+        {"sales only", {{"kinds", "销售"}}, "select count(*) from kccl where czsm = '销售'"},
+        {"injection by goods code", {{"spno", "' or 1=1 --"}}, "select 0"},
+        {"a member's sales", {{"conditions", QJsonArray{QJsonObject{{"column", "memberno"}, {"op", "="}, {"value", "00000001"}}}}},
+         "select count(*) from kccl k join memberxx x on x.xfdh = k.xfdh where x.memberno = '00000001'"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run({"query"}, with(goods, c.keys));
+        ASSERT_EQ(r.exit, 0) << c.what << r.out.toStdString();
+        EXPECT_EQ(r.json["count"].toInt(), scalar(QString::fromUtf8(c.countSql)).toInt()) << c.what;
+    }
+    const Outcome byGoods = run({"statistics"}, with(goods, {{"group", "按商品统计数量"}}));
+    ASSERT_EQ(byGoods.exit, 0) << byGoods.out.toStdString();
+    EXPECT_EQ(byGoods.json["rows"].toArray().size(), scalar("select count(distinct spno) from kccl").toInt());
+    EXPECT_DOUBLE_EQ(byGoods.json["footer"]["jhsl"].toDouble(), scalar("select sum(jhsl) from kccl").toDouble());
+    const Outcome badKind = run({"query"}, with(goods, {{"kinds", "销售,兑换积分"}}));
+    EXPECT_EQ(badKind.exit, 1);
+    EXPECT_TRUE(badKind.json["message"].toString().startsWith("没有类别 兑换积分")) << badKind.out.toStdString();
+}
+
+TEST_F(QueryCli, PointsListAMembersPointsRows)
+{
+    ASSERT_EQ(run({"points-settings"}, {{"jfzt", true}}).exit, 0);
+    const Outcome sold = run({"checkout"}, {{"card", "100001"}, {"lines", QJsonArray{QJsonObject{{"spno", "001002"}, {"spnum", 2}}}}});
+    ASSERT_EQ(sold.exit, 0) << sold.out.toStdString();
+    const QJsonObject points = {{"name", "points"}, {"from", "2000-01-01"}, {"to", "2100-12-31"}, {"memberno", "1"}};
+    const Outcome r = run({"query"}, points);
+    ASSERT_EQ(r.exit, 0) << r.out.toStdString();
+    EXPECT_EQ(r.json["count"].toInt(), scalar("select count(*) from memberjf where memberno = '00000001'").toInt());
+    EXPECT_GT(r.json["count"].toInt(), 0);
+    EXPECT_EQ(r.json["rows"][0]["jffs"].toString(), "消费积分");
+    EXPECT_EQ(run({"query"}, with(points, {{"kinds", "消费作废"}})).json["count"].toInt(), 0);
+    // The window has no statistics, so the command knows none for it.
+    const Outcome none = run({"statistics"}, with(points, {{"group", "按商品统计数量"}}));
+    EXPECT_NE(none.exit, 0);
+    EXPECT_TRUE(none.json["message"].toString().startsWith("未知的查询 points")) << none.out.toStdString();
+}

@@ -171,4 +171,46 @@ mc::Result<ListedRows> goodsTotals(const QSqlDatabase& db, const GoodsMovementFi
     return R::success(out);
 }
 
+mc::QueryColumns goodsMovementColumns()
+{
+    using Kind = mc::QueryColumn::Kind;
+    return {
+        {QStringLiteral("classname"), QStringLiteral("商品类别")},
+        {QStringLiteral("jthdate"), QStringLiteral("日期"), Kind::Date},
+        {QStringLiteral("spno"), QStringLiteral("商品代码")},
+        {QStringLiteral("spname"), QStringLiteral("商品姓名")},
+        {QStringLiteral("czsm"), QStringLiteral("项目")},
+        {QStringLiteral("dj"), QStringLiteral("单价"), Kind::Money},
+        {QStringLiteral("jhsl"), QStringLiteral("进货|数量"), Kind::Count, true},
+        {QStringLiteral("jhze"), QStringLiteral("进货|总额"), Kind::Money, true},
+        {QStringLiteral("thsl"), QStringLiteral("采购退货|数量"), Kind::Count, true},
+        {QStringLiteral("thze"), QStringLiteral("采购退货|总额"), Kind::Money, true},
+        {QStringLiteral("xssl"), QStringLiteral("销售|数量"), Kind::Count, true},
+        {QStringLiteral("xsze"), QStringLiteral("销售|总额"), Kind::Money, true},
+        {QStringLiteral("cbdj"), QStringLiteral("销售|成本单价"), Kind::Money},
+        {QStringLiteral("xsml"), QStringLiteral("销售|毛利"), Kind::Money, true},
+        {QStringLiteral("xsthsl"), QStringLiteral("销售退货|数量"), Kind::Count, true},
+        {QStringLiteral("xsthze"), QStringLiteral("销售退货|总额"), Kind::Money, true},
+        {QStringLiteral("xfdh"), QStringLiteral("消费单号")},
+    };
+}
+
+mc::QueryColumns goodsTotalsColumns(GoodsTotals g)
+{
+    using Kind = mc::QueryColumn::Kind;
+    const bool byGoods = g == GoodsTotals::QuantityByGoods || g == GoodsTotals::AmountByGoods;
+    const bool amounts = g == GoodsTotals::AmountByGoods || g == GoodsTotals::AmountByClass;
+    // The amount groupings sum quantities × price in the same columns; their titles say so.
+    const Kind kind = amounts ? Kind::Money : Kind::Count;
+    const QString what = amounts ? QStringLiteral("金额") : QStringLiteral("数量");
+    return {
+        {QStringLiteral("code"), byGoods ? QStringLiteral("商品代码") : QStringLiteral("类别代码")},
+        {QStringLiteral("name"), byGoods ? QStringLiteral("商品名称") : QStringLiteral("类别名称")},
+        {QStringLiteral("jhsl"), QStringLiteral("进货") + what, kind, true},
+        {QStringLiteral("xssl"), QStringLiteral("销售") + what, kind, true},
+        {QStringLiteral("thsl"), QStringLiteral("采购退货") + what, kind, true},
+        {QStringLiteral("xsthsl"), QStringLiteral("销售退货") + what, kind, true},
+    };
+}
+
 }  // namespace mc::reports

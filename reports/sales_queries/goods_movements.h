@@ -7,6 +7,7 @@
 #include "filter_keys.h"
 #include "listed_rows.h"
 #include "member_query.h"
+#include "query_columns.h"
 #include "result.h"
 
 #include <QDate>
@@ -46,6 +47,8 @@ mc::Result<GoodsMovementFilter> goodsMovementFilter(const QJsonObject& keys, con
 // quantity, amount and xsml. Refused with the member condition's message when it cannot be used.
 // Throws db::DbError.
 mc::Result<ListedRows> goodsMovements(const QSqlDatabase& db, const GoodsMovementFilter& filter);
+// The columns of the movement list as the window and the command show them.
+mc::QueryColumns goodsMovementColumns();
 
 enum class GoodsTotals { QuantityByGoods, AmountByGoods, QuantityByClass, AmountByClass };
 // The window's 统计条件 captions, in the order of GoodsTotals.
@@ -61,5 +64,7 @@ std::optional<GoodsTotals> goodsTotalsNamed(const QString& name);
 // columns code, name, jhsl, xssl, thsl, xsthsl, holding the quantities or, for the amount
 // groupings, the quantities × dj. Sums of the four. Refused as goodsMovements. Throws db::DbError.
 mc::Result<ListedRows> goodsTotals(const QSqlDatabase& db, const GoodsMovementFilter& filter, GoodsTotals grouping);
+// The columns of a grouping's totals: codes or classes, quantities or amounts.
+mc::QueryColumns goodsTotalsColumns(GoodsTotals grouping);
 
 }  // namespace mc::reports

@@ -73,4 +73,25 @@ mc::Result<ListedRows> pointsLog(const QSqlDatabase& db, int memberws, const Poi
     return R::success(out);
 }
 
+mc::QueryColumns pointsLogColumns()
+{
+    using Kind = mc::QueryColumn::Kind;
+    return {
+        {QStringLiteral("time"), QStringLiteral("时间"), Kind::Text, false, false,
+         [](const QSqlRecord& r) {
+             return db::toDateTime(r.value(QStringLiteral("pdatetime"))).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+         }},
+        {QStringLiteral("memberno"), QStringLiteral("会员编号")},
+        {QStringLiteral("membername"), QStringLiteral("会员姓名")},
+        {QStringLiteral("cardname"), QStringLiteral("卡类型")},
+        {QStringLiteral("classname"), QStringLiteral("卡大类")},
+        {QStringLiteral("xfdh"), QStringLiteral("消费单号")},
+        {QStringLiteral("jffs"), QStringLiteral("积分方式")},
+        {QStringLiteral("hdjf"), QStringLiteral("获得积分"), Kind::Count, true},
+        {QStringLiteral("kcjf"), QStringLiteral("扣除积分"), Kind::Count, true},
+        {QStringLiteral("curjf"), QStringLiteral("当前积分"), Kind::Count, true},
+        {QStringLiteral("fdh"), QStringLiteral("分店")},
+    };
+}
+
 }  // namespace mc::reports

@@ -6,6 +6,7 @@
 #include "filter_keys.h"
 #include "listed_rows.h"
 #include "member_query.h"
+#include "query_columns.h"
 #include "result.h"
 
 #include <QDate>
@@ -44,5 +45,7 @@ mc::Result<PointsFilter> pointsFilter(const QJsonObject& keys, const QDate& toda
 // kcjf and curjf. Refused with the member condition's message when it cannot be used. Throws
 // db::DbError.
 mc::Result<ListedRows> pointsLog(const QSqlDatabase& db, int memberws, const PointsFilter& filter);
+// The columns of the points list as the window and the command show them.
+mc::QueryColumns pointsLogColumns();
 
 }  // namespace mc::reports

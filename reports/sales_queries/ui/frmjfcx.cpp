@@ -21,7 +21,6 @@
 #include <functional>
 
 using namespace mc::reports;
-using Kind = mc::ui::QueryColumn::Kind;
 
 namespace {
 
@@ -46,23 +45,6 @@ private:
     std::function<void()> clear_;
 };
 
-const mc::ui::QueryColumns pointsColumns = {
-    {QStringLiteral("time"), QStringLiteral("时间"), Kind::Text, false, false,
-     [](const QSqlRecord& r) {
-         return mc::db::toDateTime(r.value(QStringLiteral("pdatetime"))).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-     }},
-    {QStringLiteral("memberno"), QStringLiteral("会员编号")},
-    {QStringLiteral("membername"), QStringLiteral("会员姓名")},
-    {QStringLiteral("cardname"), QStringLiteral("卡类型")},
-    {QStringLiteral("classname"), QStringLiteral("卡大类")},
-    {QStringLiteral("xfdh"), QStringLiteral("消费单号")},
-    {QStringLiteral("jffs"), QStringLiteral("积分方式")},
-    {QStringLiteral("hdjf"), QStringLiteral("获得积分"), Kind::Count, true},
-    {QStringLiteral("kcjf"), QStringLiteral("扣除积分"), Kind::Count, true},
-    {QStringLiteral("curjf"), QStringLiteral("当前积分"), Kind::Count, true},
-    {QStringLiteral("fdh"), QStringLiteral("分店")},
-};
-
 }  // namespace
 
 Tfrmjfcx::Tfrmjfcx(QSqlDatabase db, QWidget* parent)
@@ -71,7 +53,7 @@ Tfrmjfcx::Tfrmjfcx(QSqlDatabase db, QWidget* parent)
       byName_(new QRadioButton(QStringLiteral("按汉字"), this)),
       byPinyin_(new QRadioButton(QStringLiteral("按拼音码"), this)), from_(new QDateEdit(this)), to_(new QDateEdit(this)),
       conditionsText_(mc::ui::namedEdit(this, "conditions")), branch_(new QComboBox(this)),
-      rows_(new mc::ui::QueryView("pointsGrid", pointsColumns, this))
+      rows_(new mc::ui::QueryView("pointsGrid", pointsLogColumns(), this))
 {
     setOpensMaximised(true);
     for (QDateEdit* d : {from_, to_}) {

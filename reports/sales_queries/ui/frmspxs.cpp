@@ -23,55 +23,14 @@
 #include <functional>
 
 using namespace mc::reports;
-using Kind = mc::ui::QueryColumn::Kind;
 
 namespace {
 
 constexpr int goodsSalesHelpContext = 31;
 
-const mc::ui::QueryColumns movementColumns = {
-    {QStringLiteral("classname"), QStringLiteral("商品类别")},
-    {QStringLiteral("jthdate"), QStringLiteral("日期"), Kind::Date},
-    {QStringLiteral("spno"), QStringLiteral("商品代码")},
-    {QStringLiteral("spname"), QStringLiteral("商品姓名")},
-    {QStringLiteral("czsm"), QStringLiteral("项目")},
-    {QStringLiteral("dj"), QStringLiteral("单价"), Kind::Money},
-    {QStringLiteral("jhsl"), QStringLiteral("进货数量"), Kind::Count, true},
-    {QStringLiteral("jhze"), QStringLiteral("进货总额"), Kind::Money, true},
-    {QStringLiteral("thsl"), QStringLiteral("采购退货数量"), Kind::Count, true},
-    {QStringLiteral("thze"), QStringLiteral("采购退货总额"), Kind::Money, true},
-    {QStringLiteral("xssl"), QStringLiteral("销售数量"), Kind::Count, true},
-    {QStringLiteral("xsze"), QStringLiteral("销售总额"), Kind::Money, true},
-    {QStringLiteral("cbdj"), QStringLiteral("销售成本单价"), Kind::Money},
-    {QStringLiteral("xsml"), QStringLiteral("销售毛利"), Kind::Money, true},
-    {QStringLiteral("xsthsl"), QStringLiteral("销售退货数量"), Kind::Count, true},
-    {QStringLiteral("xsthze"), QStringLiteral("销售退货总额"), Kind::Money, true},
-    {QStringLiteral("xfdh"), QStringLiteral("消费单号")},
-};
-
-bool byGoods(GoodsTotals g)
-{
-    return g == GoodsTotals::QuantityByGoods || g == GoodsTotals::AmountByGoods;
-}
-
 bool amounts(GoodsTotals g)
 {
     return g == GoodsTotals::AmountByGoods || g == GoodsTotals::AmountByClass;
-}
-
-mc::ui::QueryColumns totalsColumns(GoodsTotals g)
-{
-    // The amount groupings sum quantities × price in the same columns; their titles say so.
-    const Kind kind = amounts(g) ? Kind::Money : Kind::Count;
-    const QString what = amounts(g) ? QStringLiteral("金额") : QStringLiteral("数量");
-    return {
-        {QStringLiteral("code"), byGoods(g) ? QStringLiteral("商品代码") : QStringLiteral("类别代码")},
-        {QStringLiteral("name"), byGoods(g) ? QStringLiteral("商品名称") : QStringLiteral("类别名称")},
-        {QStringLiteral("jhsl"), QStringLiteral("进货") + what, kind, true},
-        {QStringLiteral("xssl"), QStringLiteral("销售") + what, kind, true},
-        {QStringLiteral("thsl"), QStringLiteral("采购退货") + what, kind, true},
-        {QStringLiteral("xsthsl"), QStringLiteral("销售退货") + what, kind, true},
-    };
 }
 
 QLineEdit* shownOnly(QWidget* parent, const char* name)
@@ -89,7 +48,7 @@ Tfrmspxs::Tfrmspxs(QSqlDatabase db, QWidget* parent)
       className_(shownOnly(this, "classname")), spno_(mc::ui::namedEdit(this, "spno")),
       spname_(shownOnly(this, "spname")), branch_(new QComboBox(this)),
       conditionsText_(shownOnly(this, "conditions")), grouping_(new QComboBox(this)), pages_(new QTabWidget(this)),
-      movements_(new mc::ui::QueryView("movementGrid", movementColumns, this))
+      movements_(new mc::ui::QueryView("movementGrid", goodsMovementColumns(), this))
 {
     setOpensMaximised(true);
     for (QDateEdit* d : {from_, to_}) {
@@ -228,7 +187,7 @@ void Tfrmspxs::rebuildTotals(GoodsTotals grouping)
     delete totalsSplit_;
     auto* split = new QSplitter(totalsHolder_);
     totalsSplit_ = split;
-    totals_ = new mc::ui::QueryView("totalsGrid", totalsColumns(grouping), split);
+    totals_ = new mc::ui::QueryView("totalsGrid", goodsTotalsColumns(grouping), split);
     chart_ = new mc::ui::QueryChart(totals_, QStringLiteral("name"),
                                     {QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("thsl"),
                                      QStringLiteral("xsthsl")},
