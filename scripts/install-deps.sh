@@ -16,6 +16,7 @@ packages=(
   python3-openpyxl python3-xlwt fonts-noto-cjk xvfb xauth
   python3-gammu
   poppler-utils
+  clang libclang-rt-14-dev
 )
 
 sudo_cmd=()
