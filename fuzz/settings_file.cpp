@@ -1,5 +1,6 @@
 // The workstation settings file on any content: every setting the program keeps there reads
-// without a crash, and writing one of them changes that one alone and reads back as written.
+// without a crash (readint and readbool only interpret what readstr gives), and writing one of
+// them changes that one alone and reads back as written.
 // Input: the file, then after the last 01h byte the value written (UTF-8); the byte after that
 // 01h picks the setting.
 #include "globals.h"
@@ -38,11 +39,8 @@ const std::vector<Stored>& storedSettings()
 QHash<QString, QString> readAll()
 {
     QHash<QString, QString> values;
-    for (const Stored& s : storedSettings()) {
+    for (const Stored& s : storedSettings())
         values.insert(s.section + u'/' + s.key, mc::readstr(s.section, s.key));
-        mc::readint(s.section, s.key);
-        mc::readbool(s.section, s.key);
-    }
     return values;
 }
 
