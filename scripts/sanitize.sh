@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# -O1 and line tables only: the sanitizers' own advice, and a good deal less to compile than -O2 -g
+# while every report still names file and line.
+flags="-O1 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
   -DMEMBERCARD_FUZZ=ON >/dev/null
 cmake --build build-asan -j"$(nproc)" --target sanitizer_tests fuzzers
 
