@@ -3,7 +3,10 @@
 # does not fail. Headers of other projects come in as system headers and do not warn at all.
 function(membercard_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2 -Werror)
+    -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2)
+  if(MEMBERCARD_WARNINGS_FATAL)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   get_target_property(automoc ${target} AUTOMOC)
   if(automoc)
     set_source_files_properties(
@@ -18,5 +21,6 @@ function(membercard_test name)
   add_executable(${name} ${T_SOURCES})
   membercard_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS nogui)
+  membercard_sanitizer_test(${name})
 endfunction()

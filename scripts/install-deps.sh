@@ -17,6 +17,7 @@ packages=(
   python3-gammu
   poppler-utils
   dpkg-dev file appstream desktop-file-utils man-db
+  clang libclang-rt-14-dev
 )
 
 sudo_cmd=()

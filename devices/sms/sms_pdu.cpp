@@ -307,6 +307,10 @@ std::optional<Delivered> decodeDeliver(const QString& pdu)
     if (!pid || !dcs || !stamp || !udl)
         return std::nullopt;
     d.coding = codingOf(*dcs);
+    // A longer user data length than one PDU carries (160 septets, 140 octets) is damage, not
+    // a message: reading on would take whatever follows as its text.
+    if (*udl > (d.coding == Coding::Bit7 ? capacity(Coding::Bit7) : 140))
+        return std::nullopt;
     const auto time = timeStamp(*stamp);
     if (!time)
         return std::nullopt;

@@ -148,8 +148,17 @@ TEST(SmsPdu, MalformedInputIsRefused)
                               good.left(good.size() - 2),           // user data cut short
                               good.left(30),                        // cut inside the sender
                               QStringLiteral("07911326040000F0"),   // service centre only
-                              QStringLiteral("00110005912143F5000800044F60597D")})  // a SUBMIT, not a DELIVER
+                              QStringLiteral("00110005912143F5000800044F60597D"),  // a SUBMIT, not a DELIVER
+                              // user data lengths past what one PDU carries, with the data there
+                              QString::fromLatin1(mctest::deliverPdu("10086", 0x00, QByteArray(142, '\x41'), 161)),
+                              QString::fromLatin1(mctest::deliverPdu("10086", 0x04, QByteArray(141, 'a'), 141)),
+                              QString::fromLatin1(mctest::deliverPdu("10086", 0x08, QByteArray(141, 'a'), 141))})
         EXPECT_FALSE(decodeDeliver(bad)) << bad.toStdString();
+
+    // The longest of each coding still decodes.
+    EXPECT_EQ(decodeDeliver(QString::fromLatin1(mctest::deliverPdu("10086", 0x00, QByteArray(140, '\0'), 160)))->text.size(), 160);
+    EXPECT_EQ(decodeDeliver(QString::fromLatin1(mctest::deliverPdu("10086", 0x04, QByteArray(140, 'a'), 140)))->text.size(), 140);
+    EXPECT_EQ(decodeDeliver(QString::fromLatin1(mctest::deliverPdu("10086", 0x08, QByteArray(140, 'a'), 140)))->text.size(), 70);
 }
 
 }  // namespace

@@ -115,16 +115,24 @@ QString firstSheetPath(const QByteArray& workbook, const QByteArray& rels)
     return {};
 }
 
-// "BC12" -> row 12, column 55.
+// "BC12" -> row 12, column 55. A reference outside the largest sheet (XFD1048576) or with other
+// letters than A-Z names no cell; counting on would overflow and land on some other cell.
 bool parseReference(QStringView ref, int& row, int& column)
 {
+    constexpr int kColumns = 16384, kRows = 1048576;
     column = 0;
     qsizetype i = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i)
-        column = column * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    for (; i < ref.size() && ref[i].isLetter(); ++i) {
+        const char16_t letter = ref[i].toUpper().unicode();
+        if (letter < u'A' || letter > u'Z')
+            return false;
+        column = column * 26 + (letter - u'A' + 1);
+        if (column > kColumns)
+            return false;
+    }
     bool ok = false;
     row = ref.mid(i).toInt(&ok);
-    return ok && column > 0 && row > 0;
+    return ok && column > 0 && row > 0 && row <= kRows;
 }
 
 }  // namespace

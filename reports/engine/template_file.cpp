@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mc::reports {
 
@@ -15,12 +16,14 @@ namespace {
 
 constexpr int formatVersion = 1;
 
+// "inf" and "nan" read as numbers too, but no layout can place or page them: they count as
+// missing.
 double number(const QXmlStreamAttributes& a, const char* name, double fallback)
 {
     const QStringView v = a.value(QLatin1String(name));
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? d : fallback;
+    return ok && std::isfinite(d) ? d : fallback;
 }
 
 // Lengths never go below zero: a negative band height would run the layout backwards.

@@ -101,6 +101,27 @@ TEST(TemplateFile, NegativeLengthsReadAsZero)
     EXPECT_EQ(r.report.bands[0].objects[0].rect, QRectF(0, 1, 0, 4));
 }
 
+TEST(TemplateFile, NumbersThatAreNotFiniteKeepTheirDefaults)
+{
+    for (const char* v : {"inf", "-inf", "nan"}) {
+        const QByteArray xml = QByteArray("<report version=\"V\"><page width=\"V\" height=\"V\" left=\"V\"/>"
+                                          "<band type=\"MasterData\" height=\"V\"><text left=\"V\" width=\"V\" "
+                                          "size=\"V\">x</text><line linewidth=\"V\"/></band></report>")
+                                   .replace("V", v);
+        const LoadResult r = parseTemplate(xml);
+        ASSERT_EQ(r.error, "") << v;
+        const ReportTemplate defaults;
+        EXPECT_EQ(r.report.page.width, defaults.page.width) << v;
+        EXPECT_EQ(r.report.page.height, defaults.page.height) << v;
+        EXPECT_EQ(r.report.page.marginLeft, defaults.page.marginLeft) << v;
+        const Band& band = r.report.bands.at(0);
+        EXPECT_EQ(band.height, Band().height) << v;
+        EXPECT_EQ(band.objects.at(0).rect, QRectF(0, 0, 0, 0)) << v;
+        EXPECT_EQ(band.objects.at(0).font.size, ReportObject().font.size) << v;
+        EXPECT_EQ(band.objects.at(1).lineWidth, ReportObject().lineWidth) << v;
+    }
+}
+
 TEST(TemplateFile, SaveThatCannotWriteSaysSo)
 {
     QTemporaryDir dir;

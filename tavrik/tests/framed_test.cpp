@@ -1,6 +1,10 @@
 // The framed protocol over a fake link: frames sent, replies taken apart, refusals, losses.
 #include "fake_link.h"
+#include "state.h"
+#include "tavrik.h"
 #include "transport/framed.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,26 @@ TEST(FramedProtocol, RefusalIsALoneStatusOneOrFifteenForTheCardRequest)
     EXPECT_TRUE(refused({0x15}, true));
     EXPECT_FALSE(refused({0x01, 0x00}));
     EXPECT_FALSE(refused({0x00}));
+}
+
+// A SAM that answers with the status byte alone gives an empty response, not a copy from nowhere.
+TEST(FramedProtocol, SamResponseOfTheStatusAloneIsEmpty)
+{
+    tavrik::ConnectionState &s = tavrik::state();
+    auto link = std::make_unique<FakeLink>(true);
+    link->pieces = {{0x01, 0x00}, {0x01, 0x00}};
+    s.usb = std::move(link);
+    s.link = tavrik::LinkKind::Usb;
+    const std::uint8_t apdu[] = {0x00, 0xA4, 0x00, 0x00};
+    std::uint8_t response[254];
+    std::uint16_t length = 99;
+    EXPECT_EQ(TK_SAM_IsoAPDU(apdu, sizeof apdu, response, &length), 0);
+    EXPECT_EQ(length, 0);
+    char text[509] = "x";
+    EXPECT_EQ(TK_SAM_IsoAPDU_CString("00A40000", text), 0);
+    EXPECT_STREQ(text, "");
+    s.usb.reset();
+    s.link = tavrik::LinkKind::Byte;
 }
 
 }  // namespace

@@ -175,6 +175,33 @@ TEST(WorkbookImport, FirstSheetCellByCellAsText)
     EXPECT_EQ(book.lastRow(), 5);
 }
 
+// A sheet written by hand: the cells of `cellsXml` in the first sheet, no shared strings.
+const char* kWriteRawSheet = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("[Content_Types].xml", "<Types/>")
+    z.writestr("xl/workbook.xml", '<workbook xmlns:r="r"><sheets><sheet name="s" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>" + sys.argv[2] + "</row></sheetData></worksheet>")
+)";
+
+TEST(WorkbookImport, ReferencesOutsideTheSheetNameNoCell)
+{
+    // Each reference is past the largest sheet (XFD1048576) or not A-Z; MWLQKWW counts to
+    // 2^32 + 1, which 32-bit arithmetic turns into column A.
+    const char* refs[] = {"MWLQKWW2", "XFE2", "A1048577", "\u00C92", "AAAAAAAAAAAAAAAAAAAA2"};
+    QTemporaryDir dir;
+    for (const char* ref : refs) {
+        const QString path = dir.path() + "/hand.xlsx";
+        python(kWriteRawSheet, {path, QStringLiteral(R"(<c r="A2" t="str"><v>001</v></c><c r="%1" t="str"><v>forged</v></c>)")
+                                          .arg(QString::fromUtf8(ref))});
+        mc::WorkbookReader book;
+        ASSERT_EQ(book.open(path), mc::WorkbookReader::OpenResult::Opened) << ref;
+        EXPECT_EQ(book.cell(2, 1), "001") << ref;
+        EXPECT_EQ(book.lastRow(), 2) << ref;
+    }
+}
+
 TEST(WorkbookImport, WhatIsNoWorkbookSaysSo)
 {
     QTemporaryDir dir;

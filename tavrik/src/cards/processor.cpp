@@ -146,7 +146,8 @@ extern "C" TK_API TK_STATUS TK_SAM_IsoAPDU(const uint8_t *command, uint16_t leng
     std::vector<std::uint8_t> data;
     if (length > 253) return 14;  // more than one frame holds
     if (const std::uint16_t r = samExchange(kSamApdu, {command, length}, data)) return r;
-    std::memcpy(response, data.data(), data.size());
+    // A response of the status alone has no bytes, and no buffer to copy from either.
+    std::copy(data.begin(), data.end(), response);
     *responseLength = static_cast<std::uint16_t>(data.size());
     return 0;
 }
