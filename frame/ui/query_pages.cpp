@@ -17,6 +17,23 @@
 
 namespace mc::ui {
 
+QHBoxLayout* listButtons(QWidget* parent, QueryView* list, const QString& templateName, const QString& exportName,
+                         std::function<void()> query)
+{
+    auto* queryButton = mc::namedButton(parent, QStringLiteral("查询"), "btnQuery");
+    auto* printButton = mc::namedButton(parent, QStringLiteral("打印"), "btnPrint");
+    auto* exportButton = mc::namedButton(parent, QStringLiteral("导出"), "btnExport");
+    QObject::connect(queryButton, &QPushButton::clicked, parent, std::move(query));
+    QObject::connect(printButton, &QPushButton::clicked, parent, [list, templateName] { list->print(templateName); });
+    QObject::connect(exportButton, &QPushButton::clicked, parent, [parent, list, exportName] {
+        if (list->rowCount() == 0)
+            QMessageBox::information(parent->window(), parent->window()->windowTitle(), QStringLiteral("请先查询内容"));
+        else
+            list->exportAsk(exportName, exportName, mc::operatorName);
+    });
+    return mc::leftRow({queryButton, printButton, exportButton});
+}
+
 StatisticsPage::StatisticsPage(const QString& caption, const QStringList& groupings, const QueryColumns& columns,
                                const QString& labelColumn, const QStringList& chartValues, QString exportName,
                                QWidget* parent)

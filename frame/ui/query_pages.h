@@ -1,6 +1,11 @@
 #pragma once
 // The pages the query windows share.
 //
+// The buttons over a list: 查询, 打印 (the list's report template) and 导出, refused with
+// "请先查询内容" while the list shows nothing.
+//
+//     layout->addLayout(mc::ui::listButtons(this, rows_, "memberjf", "会员积分", [this] { queryClick(); }));
+//
 // The statistics page: a caption and the groupings, 统计, 打印, "◆" (打印表格 / 打印图形), 导出, the
 // grid and its chart. The window counts; the page refuses 统计 without a grouping and 导出
 // before a count, and prints the grid or the chart under the grouping's name.
@@ -24,6 +29,11 @@ namespace mc::ui {
 
 class QueryChart;
 class QueryView;
+
+// 查询, 打印 and 导出 in a row (btnQuery, btnPrint, btnExport): 打印 opens `templateName` over the
+// shown rows, 导出 writes them under `exportName`.
+QHBoxLayout* listButtons(QWidget* parent, QueryView* list, const QString& templateName, const QString& exportName,
+                         std::function<void()> query);
 
 class StatisticsPage : public QWidget {
     Q_OBJECT

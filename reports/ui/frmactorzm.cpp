@@ -80,12 +80,10 @@ Tfrmactorzm::Tfrmactorzm(QSqlDatabase db, QWidget* parent)
         {QStringLiteral("fdh"), QStringLiteral("分店")},
     };
     rows_ = new mc::ui::QueryView("ledgerGrid", rowColumns, this);
-    auto* query = mc::namedButton(this, QStringLiteral("查询"), "btnQuery");
-    auto* print = mc::namedButton(this, QStringLiteral("打印"), "btnPrint");
-    auto* toExcel = mc::namedButton(this, QStringLiteral("导出"), "btnExport");
     auto* listPage = new QWidget(this);
     auto* listLayout = new QVBoxLayout(listPage);
-    listLayout->addLayout(mc::leftRow({query, print, toExcel}));
+    listLayout->addLayout(mc::ui::listButtons(listPage, rows_, QStringLiteral("actorzm"), QStringLiteral("操作员帐目"),
+                                              [this] { queryClick(); }));
     listLayout->addWidget(rows_, 1);
 
     statistics_ = new mc::ui::StatisticsPage(QStringLiteral("统计条件"), mc::ledger::groupingNames(),
@@ -100,10 +98,6 @@ Tfrmactorzm::Tfrmactorzm(QSqlDatabase db, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(pages, 1);
-
-    connect(query, &QPushButton::clicked, this, &Tfrmactorzm::queryClick);
-    connect(print, &QPushButton::clicked, this, [this] { rows_->print(QStringLiteral("actorzm")); });
-    connect(toExcel, &QPushButton::clicked, this, &Tfrmactorzm::exportRows);
 }
 
 namespace {
@@ -119,7 +113,6 @@ mc::ledger::LedgerFilter filterOf(const QComboBox* actor, const QComboBox* accou
 void Tfrmactorzm::queryClick()
 {
     rows_->load(mc::ledger::ledgerRows(db_, filterOf(actor_, account_, branch_, from_, to_)));
-    queried_ = true;
 }
 
 void Tfrmactorzm::statisticsClick()
@@ -131,13 +124,4 @@ void Tfrmactorzm::count(mc::ledger::Grouping grouping)
 {
     statistics_->showCounted(statisticsColumns(mc::ledger::groupingTitle(grouping)),
                              mc::ledger::ledgerStatistics(db_, filterOf(actor_, account_, branch_, from_, to_), grouping));
-}
-
-void Tfrmactorzm::exportRows()
-{
-    if (!queried_) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("请先查询内容"));
-        return;
-    }
-    rows_->exportAsk(QStringLiteral("操作员帐目"), QStringLiteral("操作员帐目"), mc::operatorName);
 }

@@ -26,7 +26,6 @@ public:
 
 private:
     void count(mc::ledger::Grouping grouping);
-    void exportRows();
 
     QSqlDatabase db_;
     QComboBox* actor_;
@@ -36,5 +35,4 @@ private:
     QDateEdit* to_;
     mc::ui::QueryView* rows_;
     mc::ui::StatisticsPage* statistics_;
-    bool queried_ = false;
 };

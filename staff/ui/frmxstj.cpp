@@ -155,20 +155,10 @@ Tfrmxstj::Tfrmxstj(QSqlDatabase db, QWidget* parent)
 QWidget* Tfrmxstj::detailsPage()
 {
     auto* page = new QWidget(this);
-    auto* query = mc::namedButton(page, QStringLiteral("查询"), "btnQuery");
-    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintDetails");
-    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportDetails");
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(mc::leftRow({query, print, exportButton}));
+    layout->addLayout(mc::ui::listButtons(page, details_, QStringLiteral("ygxstj"), QStringLiteral("员工销售明细"),
+                                          [this] { queryClick(); }));
     layout->addWidget(details_, 1);
-    connect(query, &QPushButton::clicked, this, &Tfrmxstj::queryClick);
-    connect(print, &QPushButton::clicked, this, [this] { details_->print(QStringLiteral("ygxstj")); });
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (details_->rowCount() == 0)
-            QMessageBox::information(this, windowTitle(), QStringLiteral("请先查询内容"));
-        else
-            details_->exportAsk(QStringLiteral("员工销售明细"), QStringLiteral("员工销售明细"), mc::operatorName);
-    });
     return page;
 }
 

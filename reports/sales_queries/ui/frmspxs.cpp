@@ -114,20 +114,10 @@ Tfrmspxs::Tfrmspxs(QSqlDatabase db, QWidget* parent)
 QWidget* Tfrmspxs::movementsPage()
 {
     auto* page = new QWidget(this);
-    auto* query = mc::namedButton(page, QStringLiteral("查询"), "btnQuery");
-    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintMovements");
-    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportMovements");
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(mc::leftRow({query, print, exportButton}));
+    layout->addLayout(mc::ui::listButtons(page, movements_, QStringLiteral("spxs"), QStringLiteral("商品进出库"),
+                                          [this] { queryClick(); }));
     layout->addWidget(movements_, 1);
-    connect(query, &QPushButton::clicked, this, &Tfrmspxs::queryClick);
-    connect(print, &QPushButton::clicked, this, [this] { movements_->print(QStringLiteral("spxs")); });
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (movements_->rowCount() == 0)
-            QMessageBox::information(this, windowTitle(), QStringLiteral("请先查询内容"));
-        else
-            movements_->exportAsk(QStringLiteral("商品进出库"), QStringLiteral("商品进出库"), mc::operatorName);
-    });
     return page;
 }
 
