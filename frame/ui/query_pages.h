@@ -57,7 +57,7 @@ public:
     // Chooses a grouping by its position in the list given (0 is the first).
     void choose(int grouping);
 
-    // Whether the rows were counted: false without a grouping or when the count showed none.
+    // Whether the rows were counted: false without a grouping or when the window refused the count.
     bool countClick();
     // Shows the rows of a counted grouping with its columns.
     void showCounted(const QueryColumns& columns, const QList<QSqlRecord>& rows);
