@@ -1,7 +1,6 @@
 #include "frmactorzm.h"
 
 #include "dialog_layout.h"
-#include "globals.h"
 #include "ledger.h"
 #include "query_kit.h"
 #include "query_pages.h"
@@ -10,8 +9,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 

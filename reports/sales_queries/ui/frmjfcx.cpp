@@ -3,7 +3,6 @@
 #include "database.h"
 #include "dialog_layout.h"
 #include "form_parts.h"
-#include "globals.h"
 #include "pickers.h"
 #include "query_pages.h"
 #include "settings_cache.h"
