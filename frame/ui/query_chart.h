@@ -28,6 +28,8 @@ public:
     QChart* chart() const;
     // Draws the view's shown rows again.
     void redraw();
+    // The column that names the rows, from the next load on (a grouping that changes the columns).
+    void setLabelColumn(const QString& column) { labelColumn_ = column; }
     // Names what the value axis counts ("数量", "金额"); empty leaves it unnamed.
     void setValueTitle(const QString& title);
 

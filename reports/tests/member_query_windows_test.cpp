@@ -11,6 +11,7 @@
 #include "modal_answer.h"
 #include "query_chart.h"
 #include "query_kit.h"
+#include "query_pages.h"
 #include "query_parts.h"
 #include "voucher_void.h"
 #include "utils/workbook_reader.h"
@@ -65,7 +66,7 @@ protected:
             w->grab().save(QDir(folder).filePath(QLatin1String(name)));
     }
     // Counts with the grouping and switches the chart through its three types.
-    static void countAndChart(mc::queries::StatisticsPage* page, const QString& grouping, int seriesAsBars,
+    static void countAndChart(mc::ui::StatisticsPage* page, const QString& grouping, int seriesAsBars,
                               int seriesAsLines)
     {
         page->grouping()->setCurrentText(grouping);

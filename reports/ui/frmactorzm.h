@@ -2,15 +2,15 @@
 // 操作员账目查询: the operator ledger by date range, operator, account and branch, with its
 // statistics by operator, account, item, day, month or year as a grid and a chart.
 
+#include "query_pages.h"
 #include "window_kit.h"
 
 #include <QSqlDatabase>
 
 class QComboBox;
 class QDateEdit;
-namespace mc::ui {
-class QueryChart;
-class QueryView;
+namespace mc::ledger {
+enum class Grouping;
 }
 
 class Tfrmactorzm : public mc::ui::MdiChild {
@@ -21,13 +21,11 @@ public:
     void queryClick();
     void statisticsClick();
     mc::ui::QueryView* rows() const { return rows_; }
-    mc::ui::QueryView* statistics() const { return statistics_; }
-    mc::ui::QueryChart* chart() const { return chart_; }
+    mc::ui::QueryView* statistics() const { return statistics_->view(); }
+    mc::ui::QueryChart* chart() const { return statistics_->chart(); }
 
 private:
-    void printStatistics(bool chartOnly);
-    void exportRows();
-    void exportStatistics();
+    void count(mc::ledger::Grouping grouping);
 
     QSqlDatabase db_;
     QComboBox* actor_;
@@ -35,10 +33,6 @@ private:
     QComboBox* branch_;
     QDateEdit* from_;
     QDateEdit* to_;
-    QComboBox* grouping_;
     mc::ui::QueryView* rows_;
-    mc::ui::QueryView* statistics_;
-    mc::ui::QueryChart* chart_;
-    bool queried_ = false;
-    bool counted_ = false;
+    mc::ui::StatisticsPage* statistics_;
 };

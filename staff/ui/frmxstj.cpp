@@ -7,22 +7,15 @@
 #include "frmdepart.h"
 #include "globals.h"
 #include "goods_pickers.h"
-#include "grid_print.h"
+#include "query_pages.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -82,7 +75,7 @@ Tfrmxstj::Tfrmxstj(QSqlDatabase db, QWidget* parent)
       spclass_(mc::ui::namedEdit(this, "spclass")), spno_(mc::ui::namedEdit(this, "spno")), ygname_(readOnly(this, "ygname")),
       depName_(readOnly(this, "dep_name")), className_(readOnly(this, "classname")), spname_(readOnly(this, "spname")),
       from_(new QDateEdit(this)), to_(new QDateEdit(this)), branch_(new QComboBox(this)), fwclass_(new QComboBox(this)),
-      kind_(new QComboBox(this)), pages_(new QTabWidget(this)),
+      pages_(new QTabWidget(this)),
       details_(new mc::ui::QueryView("detailGrid", detailColumns, this))
 {
     setOpensMaximised(true);
@@ -162,87 +155,20 @@ Tfrmxstj::Tfrmxstj(QSqlDatabase db, QWidget* parent)
 QWidget* Tfrmxstj::detailsPage()
 {
     auto* page = new QWidget(this);
-    auto* query = mc::namedButton(page, QStringLiteral("查询"), "btnQuery");
-    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintDetails");
-    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportDetails");
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(mc::leftRow({query, print, exportButton}));
+    layout->addLayout(mc::ui::listButtons(page, details_, QStringLiteral("ygxstj"), QStringLiteral("员工销售明细"),
+                                          [this] { queryClick(); }));
     layout->addWidget(details_, 1);
-    connect(query, &QPushButton::clicked, this, &Tfrmxstj::queryClick);
-    connect(print, &QPushButton::clicked, this, [this] { details_->print(QStringLiteral("ygxstj")); });
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (details_->rowCount() == 0)
-            QMessageBox::information(this, windowTitle(), QStringLiteral("请先查询内容"));
-        else
-            details_->exportAsk(QStringLiteral("员工销售明细"), QStringLiteral("员工销售明细"), mc::operatorName);
-    });
     return page;
 }
 
 QWidget* Tfrmxstj::totalsPage()
 {
-    auto* page = new QWidget(this);
-    kind_->setObjectName(QStringLiteral("totalsKind"));
-    kind_->addItems(totalsKinds);
-    kind_->setCurrentIndex(-1);
-    auto* run = mc::namedButton(page, QStringLiteral("统计"), "btnTotals");
-    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintTotals");
-    auto* more = mc::namedButton(page, QStringLiteral("◆"), "btnPrintMenu");
-    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportTotals");
-    totalsHolder_ = new QWidget(page);
-    auto* holder = new QVBoxLayout(totalsHolder_);
-    holder->setContentsMargins(0, 0, 0, 0);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(mc::leftRow({new QLabel(QStringLiteral("统计条件"), page), kind_, run, print, more, exportButton}));
-    layout->addWidget(totalsHolder_, 1);
-    rebuildTotals(StaffSalesTotals::ByStaff);
-
-    const auto printTable = [this] {
-        if (totals_->rowCount() > 0)
-            mc::staff::ui::printGrid(totals_, kind_->currentText(),
-                                     {QStringLiteral("打印日期:") + QDate::currentDate().toString(Qt::ISODate)});
-    };
-    const auto printChart = [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        QPainter painter(&printer);
-        QChartView* view = chart_->findChild<QChartView*>();
-        view->render(&painter);
-    };
-    auto* menu = new QMenu(more);
-    menu->addAction(QStringLiteral("打印表格"), this, printTable);
-    menu->addAction(QStringLiteral("打印图形"), this, printChart);
-    connect(more, &QPushButton::clicked, this, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
-    connect(run, &QPushButton::clicked, this, &Tfrmxstj::totalsClick);
-    connect(print, &QPushButton::clicked, this, printTable);
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (totals_->rowCount() == 0)
-            QMessageBox::information(this, windowTitle(), QStringLiteral("请先统计内容"));
-        else
-            totals_->exportAsk(QStringLiteral("员工销售统计"), QStringLiteral("员工销售统计"), mc::operatorName);
-    });
-    return page;
-}
-
-void Tfrmxstj::rebuildTotals(StaffSalesTotals kind)
-{
-    // The columns follow the kind of totals, so the grid and its chart are made anew.
-    delete totalsSplit_;
-    auto* split = new QSplitter(totalsHolder_);
-    totalsSplit_ = split;
-    totals_ = new mc::ui::QueryView("totalsGrid", totalsColumns(kind), split);
-    const QString label = kind == StaffSalesTotals::ByStaff           ? QStringLiteral("ygname")
-                          : kind == StaffSalesTotals::ByStaffAndClass ? QStringLiteral("classname")
-                                                                      : QStringLiteral("spname");
-    chart_ = new mc::ui::QueryChart(totals_, label, {QStringLiteral("ml"), QStringLiteral("sl")}, split);
-    chart_->setObjectName(QStringLiteral("totalsChart"));
-    split->addWidget(totals_);
-    split->addWidget(chart_);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    totalsHolder_->layout()->addWidget(split);
+    statistics_ = new mc::ui::StatisticsPage(QStringLiteral("统计条件"), totalsKinds, totalsColumns(StaffSalesTotals::ByStaff),
+                                             QStringLiteral("ygname"), {QStringLiteral("ml"), QStringLiteral("sl")},
+                                             QStringLiteral("员工销售统计"), this);
+    statistics_->setCount([this](int kind) { countTotals(StaffSalesTotals(kind)); });
+    return statistics_;
 }
 
 StaffSalesFilter Tfrmxstj::filter() const
@@ -285,22 +211,24 @@ void Tfrmxstj::queryClick()
 
 void Tfrmxstj::chooseTotals(int index)
 {
-    kind_->setCurrentIndex(index);
+    statistics_->choose(index);
 }
 
 bool Tfrmxstj::totalsClick()
 {
-    if (kind_->currentIndex() < 0) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("请选择统计类型"));
-        return false;
-    }
-    const auto kind = StaffSalesTotals(kind_->currentIndex());
-    rebuildTotals(kind);
+    return statistics_->countClick();
+}
+
+void Tfrmxstj::countTotals(StaffSalesTotals kind)
+{
+    // The chart names each row by the finest thing it totals.
+    statistics_->chart()->setLabelColumn(kind == StaffSalesTotals::ByStaff           ? QStringLiteral("ygname")
+                                         : kind == StaffSalesTotals::ByStaffAndClass ? QStringLiteral("classname")
+                                                                                     : QStringLiteral("spname"));
     try {
-        totals_->load(staffSalesTotals(db_, filter(), kind));
+        statistics_->showCounted(totalsColumns(kind), staffSalesTotals(db_, filter(), kind));
     } catch (const mc::db::DbError&) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("查询条件错误"));
-        return false;
+        statistics_->clear();
     }
-    return true;
 }

@@ -3,6 +3,7 @@
 
 #include "query_chart.h"
 #include "query_kit.h"
+#include "query_pages.h"
 #include "staff_sales.h"
 #include "window_kit.h"
 
@@ -29,14 +30,14 @@ public:
     void chooseTotals(int index);
 
     mc::ui::QueryView* details() const { return details_; }
-    mc::ui::QueryView* totals() const { return totals_; }
-    mc::ui::QueryChart* chart() const { return chart_; }
+    mc::ui::QueryView* totals() const { return statistics_->view(); }
+    mc::ui::QueryChart* chart() const { return statistics_->chart(); }
     QTabWidget* pages() const { return pages_; }
 
 private:
     QWidget* detailsPage();
     QWidget* totalsPage();
-    void rebuildTotals(mc::staff::StaffSalesTotals kind);
+    void countTotals(mc::staff::StaffSalesTotals kind);
 
     QSqlDatabase db_;
     QLineEdit* ygid_;
@@ -51,11 +52,7 @@ private:
     QDateEdit* to_;
     QComboBox* branch_;
     QComboBox* fwclass_;
-    QComboBox* kind_;
     QTabWidget* pages_;
     mc::ui::QueryView* details_;
-    mc::ui::QueryView* totals_ = nullptr;
-    mc::ui::QueryChart* chart_ = nullptr;
-    QWidget* totalsHolder_ = nullptr;
-    QWidget* totalsSplit_ = nullptr;  // holds the grid and its chart
+    mc::ui::StatisticsPage* statistics_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "query_chart.h"
 #include "query_kit.h"
+#include "query_pages.h"
 #include "query_parts.h"
 
 #include <QComboBox>
@@ -94,9 +95,9 @@ Tfrmmembercx::Tfrmmembercx(QSqlDatabase db, QWidget* parent)
     listLayout->addLayout(mc::leftRow({new QLabel(QStringLiteral("储值卡余额合计"), this), balanceTotal_,
                                        new QLabel(QStringLiteral("计次卡剩余次数合计"), this), usesTotal_}));
 
-    statistics_ = new mc::queries::StatisticsPage(QStringLiteral("统计字段"), mc::queries::infoGroupingNames(),
-                                                  mc::queries::infoStatisticsColumns(mc::queries::InfoGrouping::CardClass),
-                                                  {QStringLiteral("rs")}, QStringLiteral("会员信息统计"), this);
+    statistics_ = new mc::ui::StatisticsPage(QStringLiteral("统计字段"), mc::queries::infoGroupingNames(),
+                                             mc::queries::infoStatisticsColumns(mc::queries::InfoGrouping::CardClass),
+                                             QStringLiteral("grp"), {QStringLiteral("rs")}, QStringLiteral("会员信息统计"), this);
     statistics_->addNote(QStringLiteral("如果存在查询结果将按查询结果统计"));
     statistics_->setCount([this](int grouping) { count(grouping); });
 

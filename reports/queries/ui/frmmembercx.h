@@ -15,8 +15,6 @@ class QDateEdit;
 class QLineEdit;
 namespace mc::ui {
 class QueryView;
-}
-namespace mc::queries {
 class StatisticsPage;
 }
 
@@ -29,7 +27,7 @@ public:
     // Lists the members the combined member query's conditions select.
     void combinedQuery(const mc::members::MemberConditions& conditions);
     mc::ui::QueryView* members() const { return members_; }
-    mc::queries::StatisticsPage* statistics() const { return statistics_; }
+    mc::ui::StatisticsPage* statistics() const { return statistics_; }
     QLineEdit* balanceTotal() const { return balanceTotal_; }
     QLineEdit* usesTotal() const { return usesTotal_; }
 
@@ -46,7 +44,7 @@ private:
     mc::ui::QueryView* members_;
     QLineEdit* balanceTotal_;
     QLineEdit* usesTotal_;
-    mc::queries::StatisticsPage* statistics_;
+    mc::ui::StatisticsPage* statistics_;
     // The filter of the last list, which the statistics count by.
     std::optional<mc::queries::InfoFilter> kept_;
 };

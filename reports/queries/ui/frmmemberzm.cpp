@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "query_chart.h"
 #include "query_kit.h"
+#include "query_pages.h"
 #include "query_parts.h"
 #include "settings_cache.h"
 
@@ -101,9 +102,9 @@ Tfrmmemberzm::Tfrmmemberzm(QSqlDatabase db, const QDate& today, QWidget* parent)
     split->setStretchFactor(1, 1);
     listLayout->addWidget(split, 1);
 
-    statistics_ = new mc::queries::StatisticsPage(
+    statistics_ = new mc::ui::StatisticsPage(
         QStringLiteral("统计条件"), mc::queries::accountGroupingNames(),
-        mc::queries::accountStatisticsColumns(mc::queries::AccountGrouping::Kind),
+        mc::queries::accountStatisticsColumns(mc::queries::AccountGrouping::Kind), QStringLiteral("grp"),
         {QStringLiteral("rs"), QStringLiteral("ckje"), QStringLiteral("xfje")}, QStringLiteral("会员帐目统计"), this);
     statistics_->setCount([this](int grouping) { count(grouping); });
 

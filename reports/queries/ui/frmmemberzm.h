@@ -16,8 +16,6 @@ class QLineEdit;
 class QRadioButton;
 namespace mc::ui {
 class QueryView;
-}
-namespace mc::queries {
 class StatisticsPage;
 }
 
@@ -32,7 +30,7 @@ public:
     void setConditions(const mc::queries::AccountConditions& conditions);
     mc::ui::QueryView* rows() const { return rows_; }
     mc::ui::QueryView* lines() const { return lines_; }
-    mc::queries::StatisticsPage* statistics() const { return statistics_; }
+    mc::ui::StatisticsPage* statistics() const { return statistics_; }
 
 private:
     mc::queries::AccountFilter filter();
@@ -51,6 +49,6 @@ private:
     QComboBox* branch_;
     mc::ui::QueryView* rows_;
     mc::ui::QueryView* lines_;
-    mc::queries::StatisticsPage* statistics_;
+    mc::ui::StatisticsPage* statistics_;
     bool queried_ = false;
 };

@@ -2,24 +2,15 @@
 
 #include "card_classes.h"
 #include "dialog_layout.h"
-#include "globals.h"
-#include "grid_print.h"
 #include "pickers.h"
-#include "query_chart.h"
-#include "query_kit.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 namespace mc::queries {
 
@@ -123,85 +114,6 @@ QComboBox* cardKindBox(QWidget* parent, const char* objectName)
     box->addItem(QString());
     box->addItems(members::cardKinds());
     return box;
-}
-
-// ---- statistics page ---------------------------------------------------------------------
-
-StatisticsPage::StatisticsPage(const QString& caption, const QStringList& groupings, const QueryColumns& columns,
-                               const QStringList& chartValues, QString exportName, QWidget* parent)
-    : QWidget(parent), exportName_(std::move(exportName)), grouping_(new QComboBox(this)),
-      view_(new mc::ui::QueryView("statisticsGrid", columns, this))
-{
-    grouping_->setObjectName(QStringLiteral("grouping"));
-    grouping_->addItem(QString());
-    grouping_->addItems(groupings);
-    chart_ = new mc::ui::QueryChart(view_, QStringLiteral("grp"), chartValues, this);
-    chart_->setKind(mc::ui::QueryChart::Kind::Bar);
-    auto* count = mc::namedButton(this, QStringLiteral("统计"), "btnStatistics");
-    auto* printButton = mc::namedButton(this, QStringLiteral("打印"), "btnPrintStatistics");
-    auto* more = mc::namedButton(this, QStringLiteral("◆"), "btnPrintMenu");
-    auto* exportButton = mc::namedButton(this, QStringLiteral("导出"), "btnExportStatistics");
-    auto* menu = new QMenu(more);
-    menu->addAction(QStringLiteral("打印表格"), this, [this] { print(false); });
-    menu->addAction(QStringLiteral("打印图形"), this, [this] { print(true); });
-    connect(more, &QPushButton::clicked, this, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
-    bar_ = mc::leftRow({new QLabel(caption, this), grouping_, count, printButton, more, exportButton});
-    auto* split = new QSplitter(this);
-    split->addWidget(view_);
-    split->addWidget(chart_);
-    split->setStretchFactor(1, 1);
-    split->setSizes({460, 740});
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar_);
-    layout->addWidget(split, 1);
-    connect(count, &QPushButton::clicked, this, &StatisticsPage::countClick);
-    connect(printButton, &QPushButton::clicked, this, [this] { print(false); });
-    connect(exportButton, &QPushButton::clicked, this, &StatisticsPage::exportClick);
-}
-
-void StatisticsPage::addNote(const QString& text)
-{
-    bar_->insertWidget(bar_->count() - 1, new QLabel(text, this));
-}
-
-void StatisticsPage::countClick()
-{
-    if (grouping_->currentIndex() <= 0) {
-        QMessageBox::information(window(), window()->windowTitle(), QStringLiteral("请选择统计类型"));
-        return;
-    }
-    if (count_)
-        count_(grouping_->currentIndex() - 1);
-}
-
-void StatisticsPage::showCounted(const QueryColumns& columns, const QList<QSqlRecord>& rows)
-{
-    view_->setColumns(columns);
-    view_->load(rows);
-    counted_ = true;
-}
-
-void StatisticsPage::clear()
-{
-    view_->load(QList<QSqlRecord>());
-    counted_ = false;
-}
-
-void StatisticsPage::print(bool chartOnly)
-{
-    if (chartOnly)
-        mc::ui::printShown(window(), chart_, grouping_->currentText());
-    else
-        mc::ui::printShown(window(), view_->grid(), grouping_->currentText());
-}
-
-void StatisticsPage::exportClick()
-{
-    if (!counted_) {
-        QMessageBox::information(window(), window()->windowTitle(), QStringLiteral("请先统计内容"));
-        return;
-    }
-    view_->exportAsk(exportName_, exportName_, mc::operatorName);
 }
 
 }  // namespace mc::queries

@@ -3,8 +3,8 @@
 #include "database.h"
 #include "dialog_layout.h"
 #include "form_parts.h"
-#include "globals.h"
 #include "pickers.h"
+#include "query_pages.h"
 #include "settings_cache.h"
 
 #include <QComboBox>
@@ -77,9 +77,6 @@ Tfrmjfcx::Tfrmjfcx(QSqlDatabase db, QWidget* parent)
     auto* pickConditions = mc::namedButton(this, QStringLiteral("..."), "btnConditions");
     for (QPushButton* b : {pickMember, pickConditions})
         b->setFixedWidth(32);
-    auto* query = mc::namedButton(this, QStringLiteral("查询"), "btnQuery");
-    auto* print = mc::namedButton(this, QStringLiteral("打印"), "btnPrint");
-    auto* exportButton = mc::namedButton(this, QStringLiteral("导出"), "btnExport");
     auto* close = mc::namedButton(this, QStringLiteral("关闭"), "btnClose");
     auto* bar = new QGridLayout;
     bar->addWidget(new QLabel(QStringLiteral("会员编号"), this), 0, 0);
@@ -95,21 +92,14 @@ Tfrmjfcx::Tfrmjfcx(QSqlDatabase db, QWidget* parent)
     bar->addWidget(pickConditions, 1, 5, Qt::AlignLeft);
     bar->addWidget(new QLabel(QStringLiteral("分店"), this), 2, 0);
     bar->addWidget(branch_, 2, 1, 1, 2);
-    bar->addLayout(mc::leftRow({query, print, exportButton}), 2, 4, 1, 2);
+    bar->addLayout(mc::ui::listButtons(this, rows_, QStringLiteral("memberjf"), QStringLiteral("会员积分"), [this] { queryClick(); }),
+                   2, 4, 1, 2);
     auto* body = new QVBoxLayout;
     body->addLayout(bar);
     body->addWidget(rows_, 1);
     mc::layoutWithButtons(this, body, {close}, 1);
 
     connect(close, &QPushButton::clicked, this, &Tfrmjfcx::closeWindow);
-    connect(query, &QPushButton::clicked, this, &Tfrmjfcx::queryClick);
-    connect(print, &QPushButton::clicked, this, [this] { rows_->print(QStringLiteral("memberjf")); });
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (rows_->rowCount() == 0)
-            QMessageBox::information(this, windowTitle(), QStringLiteral("请先查询内容"));
-        else
-            rows_->exportAsk(QStringLiteral("会员积分"), QStringLiteral("会员积分"), mc::operatorName);
-    });
     connect(pickMember, &QPushButton::clicked, this, [this] {
         Tfrmhyxz picker(db_, this);
         picker.exec();

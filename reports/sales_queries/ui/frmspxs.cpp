@@ -5,18 +5,15 @@
 #include "form_parts.h"
 #include "globals.h"
 #include "goods_pickers.h"
-#include "grid_print.h"
+#include "query_pages.h"
 
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -47,7 +44,7 @@ Tfrmspxs::Tfrmspxs(QSqlDatabase db, QWidget* parent)
       from_(new QDateEdit(this)), to_(new QDateEdit(this)), spclass_(mc::ui::namedEdit(this, "spclass")),
       className_(shownOnly(this, "classname")), spno_(mc::ui::namedEdit(this, "spno")),
       spname_(shownOnly(this, "spname")), branch_(new QComboBox(this)),
-      conditionsText_(shownOnly(this, "conditions")), grouping_(new QComboBox(this)), pages_(new QTabWidget(this)),
+      conditionsText_(shownOnly(this, "conditions")), pages_(new QTabWidget(this)),
       movements_(new mc::ui::QueryView("movementGrid", goodsMovementColumns(), this))
 {
     setOpensMaximised(true);
@@ -117,59 +114,22 @@ Tfrmspxs::Tfrmspxs(QSqlDatabase db, QWidget* parent)
 QWidget* Tfrmspxs::movementsPage()
 {
     auto* page = new QWidget(this);
-    auto* query = mc::namedButton(page, QStringLiteral("查询"), "btnQuery");
-    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintMovements");
-    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportMovements");
     auto* layout = new QVBoxLayout(page);
-    layout->addLayout(mc::leftRow({query, print, exportButton}));
+    layout->addLayout(mc::ui::listButtons(page, movements_, QStringLiteral("spxs"), QStringLiteral("商品进出库"),
+                                          [this] { queryClick(); }));
     layout->addWidget(movements_, 1);
-    connect(query, &QPushButton::clicked, this, &Tfrmspxs::queryClick);
-    connect(print, &QPushButton::clicked, this, [this] { movements_->print(QStringLiteral("spxs")); });
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (movements_->rowCount() == 0)
-            QMessageBox::information(this, windowTitle(), QStringLiteral("请先查询内容"));
-        else
-            movements_->exportAsk(QStringLiteral("商品进出库"), QStringLiteral("商品进出库"), mc::operatorName);
-    });
     return page;
 }
 
 QWidget* Tfrmspxs::totalsPage()
 {
-    auto* page = new QWidget(this);
-    grouping_->setObjectName(QStringLiteral("totalsKind"));
-    grouping_->addItems(goodsTotalsCaptions);
-    grouping_->setCurrentIndex(-1);
-    grouping_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto* run = mc::namedButton(page, QStringLiteral("统计"), "btnTotals");
-    auto* print = mc::namedButton(page, QStringLiteral("打印"), "btnPrintTotals");
-    auto* more = mc::namedButton(page, QStringLiteral("◆"), "btnPrintMenu");
-    auto* exportButton = mc::namedButton(page, QStringLiteral("导出"), "btnExportTotals");
-    totalsHolder_ = new QWidget(page);
-    auto* holder = new QVBoxLayout(totalsHolder_);
-    holder->setContentsMargins(0, 0, 0, 0);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(mc::leftRow({new QLabel(QStringLiteral("统计条件"), page), grouping_, run, print, more, exportButton}));
-    layout->addWidget(totalsHolder_, 1);
-    rebuildTotals(GoodsTotals::QuantityByGoods);
-
-    const auto printTable = [this] {
-        if (totals_->rowCount() > 0)
-            mc::ui::printShown(this, totals_, printTitle());
-    };
-    auto* menu = new QMenu(more);
-    menu->addAction(QStringLiteral("打印表格"), this, printTable);
-    menu->addAction(QStringLiteral("打印图形"), this, [this] { mc::ui::printShown(this, chart_, printTitle()); });
-    connect(more, &QPushButton::clicked, this, [more, menu] { menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
-    connect(run, &QPushButton::clicked, this, &Tfrmspxs::totalsClick);
-    connect(print, &QPushButton::clicked, this, printTable);
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        if (totals_->rowCount() == 0)
-            QMessageBox::information(this, windowTitle(), QStringLiteral("请先统计内容"));
-        else
-            totals_->exportAsk(QStringLiteral("商品统计"), QStringLiteral("商品统计"), mc::operatorName);
-    });
-    return page;
+    statistics_ = new mc::ui::StatisticsPage(
+        QStringLiteral("统计条件"), goodsTotalsCaptions, goodsTotalsColumns(GoodsTotals::QuantityByGoods), QStringLiteral("name"),
+        {QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("thsl"), QStringLiteral("xsthsl")},
+        QStringLiteral("商品统计"), this);
+    statistics_->setCount([this](int grouping) { countTotals(GoodsTotals(grouping)); });
+    statistics_->setPrintTitle([this] { return printTitle(); });
+    return statistics_;
 }
 
 QString Tfrmspxs::printTitle() const
@@ -177,29 +137,6 @@ QString Tfrmspxs::printTitle() const
     // The branch names what was totalled; without one the page still needs a title.
     return branch_->currentText().isEmpty() ? QStringLiteral("商品统计")
                                             : QStringLiteral("商品统计 ") + branch_->currentText();
-}
-
-void Tfrmspxs::rebuildTotals(GoodsTotals grouping)
-{
-    // The columns follow the grouping (codes or classes, quantities or amounts), so the grid
-    // and its chart are made anew; the chart keeps the type the user picked.
-    const auto kind = chart_ ? chart_->kind() : mc::ui::QueryChart::Kind::Bar;
-    delete totalsSplit_;
-    auto* split = new QSplitter(totalsHolder_);
-    totalsSplit_ = split;
-    totals_ = new mc::ui::QueryView("totalsGrid", goodsTotalsColumns(grouping), split);
-    chart_ = new mc::ui::QueryChart(totals_, QStringLiteral("name"),
-                                    {QStringLiteral("jhsl"), QStringLiteral("xssl"), QStringLiteral("thsl"),
-                                     QStringLiteral("xsthsl")},
-                                    split);
-    chart_->setObjectName(QStringLiteral("totalsChart"));
-    chart_->setKind(kind);
-    chart_->setValueTitle(amounts(grouping) ? QStringLiteral("金额") : QStringLiteral("数量"));
-    split->addWidget(totals_);
-    split->addWidget(chart_);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    totalsHolder_->layout()->addWidget(split);
 }
 
 GoodsMovementFilter Tfrmspxs::filter() const
@@ -261,25 +198,26 @@ void Tfrmspxs::queryClick()
 
 void Tfrmspxs::chooseTotals(GoodsTotals grouping)
 {
-    grouping_->setCurrentIndex(int(grouping));
+    statistics_->choose(int(grouping));
 }
 
 bool Tfrmspxs::totalsClick()
 {
-    if (grouping_->currentIndex() < 0) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("请选择统计类型"));
-        return false;
-    }
-    const auto grouping = GoodsTotals(grouping_->currentIndex());
-    rebuildTotals(grouping);
+    return statistics_->countClick();
+}
+
+void Tfrmspxs::countTotals(GoodsTotals grouping)
+{
     try {
         auto rows = goodsTotals(db_, filter(), grouping);
-        if (!showResult(rows))
-            return false;
-        totals_->load(std::move(rows.value.rows));
+        if (!showResult(rows)) {
+            statistics_->clear();
+            return;
+        }
+        statistics_->chart()->setValueTitle(amounts(grouping) ? QStringLiteral("金额") : QStringLiteral("数量"));
+        statistics_->showCounted(goodsTotalsColumns(grouping), std::move(rows.value.rows));
     } catch (const mc::db::DbError&) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("查询条件错误"));
-        return false;
+        statistics_->clear();
     }
-    return true;
 }

@@ -7,6 +7,7 @@
 #include "goods_movements.h"
 #include "query_chart.h"
 #include "query_kit.h"
+#include "query_pages.h"
 #include "window_kit.h"
 
 #include <QSqlDatabase>
@@ -36,14 +37,14 @@ public:
     void chooseTotals(mc::reports::GoodsTotals grouping);
 
     mc::ui::QueryView* movements() const { return movements_; }
-    mc::ui::QueryView* totals() const { return totals_; }
-    mc::ui::QueryChart* chart() const { return chart_; }
+    mc::ui::QueryView* totals() const { return statistics_->view(); }
+    mc::ui::QueryChart* chart() const { return statistics_->chart(); }
     QTabWidget* pages() const { return pages_; }
 
 private:
     QWidget* movementsPage();
     QWidget* totalsPage();
-    void rebuildTotals(mc::reports::GoodsTotals grouping);
+    void countTotals(mc::reports::GoodsTotals grouping);
     QString printTitle() const;
 
     QSqlDatabase db_;
@@ -56,11 +57,7 @@ private:
     QComboBox* branch_;
     QLineEdit* conditionsText_;
     KindConditions conditions_;
-    QComboBox* grouping_;
     QTabWidget* pages_;
     mc::ui::QueryView* movements_;
-    mc::ui::QueryView* totals_ = nullptr;
-    mc::ui::QueryChart* chart_ = nullptr;
-    QWidget* totalsHolder_ = nullptr;
-    QWidget* totalsSplit_ = nullptr;  // holds the grid and its chart
+    mc::ui::StatisticsPage* statistics_ = nullptr;
 };
