@@ -258,9 +258,10 @@ TEST_P(QueryRows, PagesMakeUpTheWholeListAndTheTotalsAreItsFooter)
     const qint64 first = addMember({"00000001", "张三"});
     const qint64 third = addMember({"00000003", "张五"});
     const double amounts[] = {0.1, 0.2, 0.7, 12.3456, 1.0005, 99.99, 0.3};
+    const std::pair<qint64, const char*> members[] = {{second, "00000002"}, {first, "00000001"}, {third, "00000003"}};
     int n = 0;
     for (const double xfje : amounts)
-        for (const auto& [pid, no] : {std::pair{second, "00000002"}, std::pair{first, "00000001"}, std::pair{third, "00000003"}})
+        for (const auto& [pid, no] : members)
             journal(pid, no, "消费", n++ % 2 ? december : december.addSecs(60), xfje);
     journal(first, "00000001", "消费", december, 50, true);
     journal(third, "00000003", "存款", december, 0.05, true);

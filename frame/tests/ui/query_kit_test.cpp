@@ -138,7 +138,8 @@ TEST_F(QueryKit, APagedListReadsOnDemandSortsEveryRowAndShowsTheGivenFooter)
     // Codes 00…09 with prices falling as the codes rise.
     mc::db::exec(db, "delete from goods");
     for (int i = 0; i < 10; ++i)
-        mc::db::exec(db, "insert into goods(spno, price, qty) values (?, ?, 1)", {QStringLiteral("0%1").arg(i), 20 - i});
+        mc::db::exec(db, "insert into goods(spno, price, qty) values (?, ?, 1)",
+                     {QStringLiteral("0%1").arg(i), 20 - i});
     QList<std::pair<int, int>> asked;
     const auto reader = [&](int offset, int limit) {
         asked << std::pair{offset, limit};
