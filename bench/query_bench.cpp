@@ -23,7 +23,14 @@ void measureQueries(const QSqlDatabase& db, const Options& o)
                 .arg(rows));
     };
     const QString period = month.from.toString(QStringLiteral("yyyy-MM"));
-    timed(QStringLiteral("member account query ") + period,
+    // What the operator waits for: the footer figures and the first page of the grid.
+    timed(QStringLiteral("member account query ") + period + QStringLiteral(" first page + footer"), [&] {
+        if (!mc::queries::accountTotals(db, 8, month))
+            return 0;
+        return int(mc::queries::accountPage(db, 8, month, 0, 1000).value.size());
+    });
+    // What a title click, print or export waits for (and the query command).
+    timed(QStringLiteral("member account query ") + period + QStringLiteral(" full read (all rows)"),
           [&] { return int(mc::queries::accountRows(db, 8, month).value.size()); });
     const QStringList names = mc::queries::accountGroupingNames();
     for (int g = 0; g < names.size(); ++g)

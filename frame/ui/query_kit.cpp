@@ -7,6 +7,7 @@
 #include "toexcel.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
@@ -46,6 +47,7 @@ void QueryModel::setColumns(QueryColumns columns)
 {
     beginResetModel();
     columns_ = std::move(columns);
+    reader_ = {};
     rows_.clear();
     endResetModel();
 }
@@ -62,15 +64,66 @@ void QueryModel::load(QSqlQuery query)
 void QueryModel::load(QList<QSqlRecord> records)
 {
     beginResetModel();
+    reader_ = {};
     rows_.clear();
-    for (QSqlRecord& record : records) {
-        Row row{std::move(record), {}};
-        for (const QueryColumn& c : columns_)
-            if (c.compute)
-                row.computed << c.compute(row.record);
-        rows_ << std::move(row);
-    }
+    for (QSqlRecord& record : records)
+        rows_ << rowOf(std::move(record));
     endResetModel();
+}
+
+void QueryModel::loadPaged(PageReader read, qint64 total, int pageSize)
+{
+    beginResetModel();
+    rows_.clear();
+    reader_ = std::move(read);
+    total_ = total;
+    pageSize_ = qMax(1, pageSize);
+    endResetModel();
+    fetchMore({});
+}
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && reader_ && rows_.size() < total_;
+}
+
+void QueryModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const qint64 asked = qMin<qint64>(pageSize_, total_ - rows_.size());
+    append(reader_(int(rows_.size()), int(asked)), asked);
+}
+
+void QueryModel::fetchAll()
+{
+    if (!canFetchMore({}))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const qint64 asked = total_ - rows_.size();
+    append(reader_(int(rows_.size()), int(asked)), asked);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void QueryModel::append(QList<QSqlRecord> records, qint64 asked)
+{
+    if (records.size() < asked)  // the list is shorter than counted (or a read failed): it ends here
+        total_ = rows_.size() + records.size();
+    if (records.isEmpty())
+        return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + records.size() - 1));
+    for (QSqlRecord& record : records)
+        rows_ << rowOf(std::move(record));
+    endInsertRows();
+}
+
+QueryModel::Row QueryModel::rowOf(QSqlRecord record) const
+{
+    Row row{std::move(record), {}};
+    for (const QueryColumn& c : columns_)
+        if (c.compute)
+            row.computed << c.compute(row.record);
+    return row;
 }
 
 void QueryModel::setTitle(const QString& column, const QString& title)
@@ -207,6 +260,13 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 // ---- sorting -----------------------------------------------------------------------------
+
+void QuerySort::sort(int column, Qt::SortOrder order)
+{
+    if (column >= 0)
+        static_cast<QueryModel*>(sourceModel())->fetchAll();
+    QSortFilterProxyModel::sort(column, order);
+}
 
 bool QuerySort::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
@@ -383,6 +443,23 @@ void QueryView::load(QSqlQuery query)
 void QueryView::load(QList<QSqlRecord> records)
 {
     model_->load(std::move(records));
+    givenSums_.reset();
+    showLoaded(false);
+}
+
+void QueryView::loadPaged(QueryModel::PageReader read, qint64 total, QHash<QString, mc::Money> sums, int pageSize)
+{
+    model_->loadPaged(std::move(read), total, pageSize);
+    givenSums_ = std::move(sums);
+    showLoaded(true);
+}
+
+void QueryView::showLoaded(bool paged)
+{
+    // A paged list starts in its own order: a title sort kept from the last list would sort
+    // each page as it arrives instead of all rows.
+    if (paged && sort_->sortColumn() >= 0)
+        grid_->sortByColumn(-1, Qt::AscendingOrder);
     hideColumns();  // a reset model shows every column again
     fillFooter();
     alignFooter();
@@ -392,6 +469,7 @@ void QueryView::load(QList<QSqlRecord> records)
 void QueryView::setColumns(QueryColumns columns)
 {
     model_->setColumns(std::move(columns));
+    givenSums_.reset();
     static_cast<QStandardItemModel*>(footer_->model())->setColumnCount(model_->columnCount());
     showFooter();
     hideColumns();
@@ -466,7 +544,8 @@ void QueryView::fillFooter()
     for (int c = 0; c < columns.size(); ++c) {
         QString text;
         if (columns[c].summed) {
-            const mc::Money total = model_->sum(columns[c].column);
+            const mc::Money total =
+                givenSums_ ? givenSums_->value(columns[c].column) : model_->sum(columns[c].column);
             text = columns[c].kind == Kind::Money ? total.text(2) : countText(total.toDouble());
         }
         auto* item = new QStandardItem(text);
@@ -494,6 +573,7 @@ void QueryView::alignFooter()
 
 void QueryView::print(const QString& templateName)
 {
+    model_->fetchAll();
     mc::reports::Report report;
     report.load(mc::reports::templatePath(mc::appPath, templateName));
     report.bind(mc::reports::printSource, model_->dataSource(shownOrder()));
@@ -502,6 +582,7 @@ void QueryView::print(const QString& templateName)
 
 bool QueryView::exportTo(const QString& path, const QString& title, const QString& maker)
 {
+    model_->fetchAll();
     ExportValues values;
     values.setSourceModel(sort_);
     QSet<int> hidden;

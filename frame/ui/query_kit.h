@@ -30,6 +30,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -37,6 +38,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace mc::ui {
 
@@ -57,6 +59,15 @@ public:
     void load(QSqlQuery query);
     // Rows a service computed rather than selected, with the statement-like column names.
     void load(QList<QSqlRecord> records);
+    // Reads `limit` rows of a list from its `offset`th row on, always in the list's own order.
+    using PageReader = std::function<QList<QSqlRecord>(int offset, int limit)>;
+    // A list of `total` rows read page by page: the first page now, the next ones as the grid
+    // scrolls (fetchMore). A page shorter than asked ends the list there.
+    void loadPaged(PageReader read, qint64 total, int pageSize = 1000);
+    // Reads every row not read yet, in one go (sorting, print and export need them all).
+    void fetchAll();
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     const QueryColumns& columns() const { return columns_; }
     // The background of each row from its statement's values (text stays black); an invalid
     // colour leaves the row as the grid paints it.
@@ -87,9 +98,14 @@ private:
         QVariantList computed;  // one per computed column, in description order
     };
     QVariant raw(const Row& row, int column) const;
+    Row rowOf(QSqlRecord record) const;
+    void append(QList<QSqlRecord> records, qint64 asked);
 
     QueryColumns columns_;
     QList<Row> rows_;
+    PageReader reader_;  // set while a paged list has rows left to read
+    qint64 total_ = 0;
+    int pageSize_ = 0;
     std::function<QColor(const QSqlRecord&)> rowColour_;
 };
 
@@ -98,6 +114,9 @@ class QuerySort : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // Sorting by a column reads the rest of a paged list first, so all rows are sorted.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
@@ -112,11 +131,15 @@ public:
 
     void load(QSqlQuery query);
     void load(QList<QSqlRecord> records);
+    // A list read page by page (QueryModel::loadPaged); its footer shows `sums` (exact sums of
+    // the summed columns over all `total` rows, by column name) rather than the loaded rows'.
+    void loadPaged(QueryModel::PageReader read, qint64 total, QHash<QString, mc::Money> sums, int pageSize = 1000);
     // Describes the columns anew; the grid is left empty until the next load.
     void setColumns(QueryColumns columns);
     QTableView* grid() const { return grid_; }
     QTableView* footer() const { return footer_; }
     QueryModel* model() const { return model_; }
+    // The rows read so far (all of them unless the list is paged).
     int rowCount() const;
 
     // The value of `column` in the selected row; invalid when no row is selected.
@@ -142,8 +165,10 @@ private:
     void hideColumns();
     void fillFooter();
     void alignFooter();
+    void showLoaded(bool paged);
 
     QueryModel* model_;
+    std::optional<QHash<QString, mc::Money>> givenSums_;  // a paged list's footer
     QuerySort* sort_;
     QTableView* grid_;
     QTableView* footer_;

@@ -191,24 +191,84 @@ AccountFilter monthOf(const QDate& today)
     return f;
 }
 
+namespace {
+
+const QString listColumns = QStringLiteral(
+    "select memberxx.pid, memberxx.memberid, memberxx.memberno, memberxx.zmfs, memberxx.jkfs, "
+    "memberxx.ckje, memberxx.xfje, memberxx.curye, memberxx.zkhje, memberxx.bcdkje, "
+    "memberxx.bcdate, memberxx.skdate, memberxx.sjzkl, memberxx.zkfs, memberxx.bcxfjf, "
+    "memberxx.actor, memberxx.xfdh, memberxx.iszf, memberxx.zfdate, memberxx.zfactor, "
+    "memberxx.fdh, membercurlist.membername, membercurlist.truecard, membercurlist.cardno, "
+    "membercurlist.sfzh, membercurlist.birthday, membercurlist.lastnfdate, "
+    "membercurlist.dqdate, membercurlist.cardstatus, cardclass.cardname, cardclass.classname");
+// The order ends with the row's key, so pages never overlap or skip rows that tie on member
+// number and time.
+const QString listOrder = QStringLiteral(" order by memberxx.memberno, memberxx.bcdate, memberxx.pid");
+
+// The journal alone serves a condition that names nothing of the member or the class.
+bool journalOnly(const AccountFilter& f)
+{
+    return f.name.isEmpty() && !f.conditions;
+}
+
+}  // namespace
+
 mc::Result<QList<QSqlRecord>> accountRows(const QSqlDatabase& db, int memberws, const AccountFilter& filter)
 {
     using Out = mc::Result<QList<QSqlRecord>>;
     const mc::Result<Condition> c = conditionOf(db, memberws, filter, false);
     if (!c)
         return Out::failure(c.message);
+    return Out::success(records(
+        db::exec(db, listColumns + journalJoin + QStringLiteral(" where ") + c.value.sql() + listOrder, c.value.values)));
+}
+
+mc::Result<QList<QSqlRecord>> accountPage(const QSqlDatabase& db, int memberws, const AccountFilter& filter, int offset,
+                                          int limit)
+{
+    using Out = mc::Result<QList<QSqlRecord>>;
+    const mc::Result<Condition> c = conditionOf(db, memberws, filter, false);
+    if (!c)
+        return Out::failure(c.message);
+    // The page's keys first, then the member and the class of those rows only: looking them up
+    // for every row of the month before cutting out the page costs as much again.
     return Out::success(records(db::exec(
         db,
-        QStringLiteral("select memberxx.pid, memberxx.memberid, memberxx.memberno, memberxx.zmfs, memberxx.jkfs, "
-                       "memberxx.ckje, memberxx.xfje, memberxx.curye, memberxx.zkhje, memberxx.bcdkje, "
-                       "memberxx.bcdate, memberxx.skdate, memberxx.sjzkl, memberxx.zkfs, memberxx.bcxfjf, "
-                       "memberxx.actor, memberxx.xfdh, memberxx.iszf, memberxx.zfdate, memberxx.zfactor, "
-                       "memberxx.fdh, membercurlist.membername, membercurlist.truecard, membercurlist.cardno, "
-                       "membercurlist.sfzh, membercurlist.birthday, membercurlist.lastnfdate, "
-                       "membercurlist.dqdate, membercurlist.cardstatus, cardclass.cardname, cardclass.classname") +
-            journalJoin + QStringLiteral(" where ") + c.value.sql() +
-            QStringLiteral(" order by memberxx.memberno, memberxx.bcdate, memberxx.pid"),
-        c.value.values)));
+        listColumns + journalJoin + QStringLiteral(" where memberxx.pid in (select memberxx.pid") +
+            (journalOnly(filter) ? QStringLiteral(" from memberxx") : journalJoin) + QStringLiteral(" where ") +
+            c.value.sql() + listOrder + QStringLiteral(" limit ? offset ?)") + listOrder,
+        c.value.values + QVariantList{limit, offset})));
+}
+
+namespace {
+
+// A money column summed in ten-thousandths: each row rounded as Money::fromDouble reads it, so
+// the figure equals the grid's own sum of the loaded rows.
+QString unitsSum(const char* column)
+{
+    return QStringLiteral("sum(cast(round(memberxx.%1 * 10000) as bigint))").arg(QLatin1String(column));
+}
+
+}  // namespace
+
+mc::Result<AccountTotals> accountTotals(const QSqlDatabase& db, int memberws, const AccountFilter& filter)
+{
+    using Out = mc::Result<AccountTotals>;
+    const mc::Result<Condition> c = conditionOf(db, memberws, filter, false);
+    if (!c)
+        return Out::failure(c.message);
+    QSqlQuery q = db::exec(db,
+                           QStringLiteral("select count(*), %1, %2").arg(unitsSum("ckje"), unitsSum("xfje")) +
+                               (journalOnly(filter) ? QStringLiteral(" from memberxx") : journalJoin) +
+                               QStringLiteral(" where ") + c.value.sql(),
+                           c.value.values);
+    AccountTotals totals;
+    if (q.next()) {
+        totals.rows = q.value(0).toLongLong();
+        totals.sums.insert(QStringLiteral("ckje"), Money::fromUnits(q.value(1).toLongLong()));
+        totals.sums.insert(QStringLiteral("xfje"), Money::fromUnits(q.value(2).toLongLong()));
+    }
+    return Out::success(totals);
 }
 
 const QueryColumns& accountColumns()
@@ -298,10 +358,10 @@ mc::Result<QList<QSqlRecord>> accountStatistics(const QSqlDatabase& db, int memb
     const QString x = groupExpression(db::Dialect(db::engineOf(db)), grouping);
     // The journal alone serves a grouping and a filter that name nothing of the member or the
     // class, which spares a lookup per row over a month of rows.
-    const bool journalOnly = filter.name.isEmpty() && !filter.conditions &&
-                             (grouping == AccountGrouping::Kind || grouping == AccountGrouping::Day ||
-                              grouping == AccountGrouping::Month || grouping == AccountGrouping::Year ||
-                              grouping == AccountGrouping::Payment);
+    const bool journalAlone = journalOnly(filter) &&
+                              (grouping == AccountGrouping::Kind || grouping == AccountGrouping::Day ||
+                               grouping == AccountGrouping::Month || grouping == AccountGrouping::Year ||
+                               grouping == AccountGrouping::Payment);
     // By member the group is the member row, so two members of one name stay apart.
     const bool byMember = grouping == AccountGrouping::Member;
     const QString member = byMember ? QStringLiteral("membercurlist.memberno") : QStringLiteral("null");
@@ -311,7 +371,7 @@ mc::Result<QList<QSqlRecord>> accountStatistics(const QSqlDatabase& db, int memb
         QStringLiteral("select %1 as grp, %2 as memberno, count(memberxx.memberno) as rs, sum(memberxx.ckje) as ckje, "
                        "sum(memberxx.xfje) as xfje")
                 .arg(x, member) +
-            (journalOnly ? QStringLiteral(" from memberxx") : journalJoin) + QStringLiteral(" where ") + c.value.sql() +
+            (journalAlone ? QStringLiteral(" from memberxx") : journalJoin) + QStringLiteral(" where ") + c.value.sql() +
             QStringLiteral(" group by %1 order by %1").arg(groupBy),
         c.value.values));
     if (grouping == AccountGrouping::Month || grouping == AccountGrouping::Year)

@@ -7,8 +7,10 @@
 #include "member_query.h"
 #include "query_columns.h"
 #include "result.h"
+#include "utils/money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -58,6 +60,17 @@ AccountFilter monthOf(const QDate& today);
 // The rows of the list, oldest member number first. Refused with the combined query's message
 // when one of its conditions cannot be used. Throws db::DbError.
 mc::Result<QList<QSqlRecord>> accountRows(const QSqlDatabase& db, int memberws, const AccountFilter& filter);
+// The rows `offset` … `offset + limit - 1` of the same list, in the same order: the window reads
+// the list page by page as the grid scrolls. Refused as accountRows is. Throws db::DbError.
+mc::Result<QList<QSqlRecord>> accountPage(const QSqlDatabase& db, int memberws, const AccountFilter& filter, int offset,
+                                          int limit);
+// The footer of the whole list without reading it: its number of rows and the exact sums of
+// its summed columns by column name (the rows the list shows, voided ones only when shown).
+struct AccountTotals {
+    qint64 rows = 0;
+    QHash<QString, mc::Money> sums;
+};
+mc::Result<AccountTotals> accountTotals(const QSqlDatabase& db, int memberws, const AccountFilter& filter);
 // The columns of the list (the journal, the member and the class).
 const QueryColumns& accountColumns();
 // Voided rows are painted red, the others light blue.

@@ -250,6 +250,78 @@ TEST_P(QueryRows, EachKindBoxReachesItsWrittenKindsAndTogetherTheyReachEveryRow)
     EXPECT_EQ(kindsOf(every), all);  // the dialog as it opens: every box ticked
 }
 
+TEST_P(QueryRows, PagesMakeUpTheWholeListAndTheTotalsAreItsFooter)
+{
+    // Rows that tie on member number and time, members added out of number order, amounts whose
+    // doubles do not add up exactly, and voided rows.
+    const qint64 second = addMember({"00000002", "李四"});
+    const qint64 first = addMember({"00000001", "张三"});
+    const qint64 third = addMember({"00000003", "张五"});
+    const double amounts[] = {0.1, 0.2, 0.7, 12.3456, 1.0005, 99.99, 0.3};
+    const std::pair<qint64, const char*> members[] = {{second, "00000002"}, {first, "00000001"}, {third, "00000003"}};
+    int n = 0;
+    for (const double xfje : amounts)
+        for (const auto& [pid, no] : members)
+            journal(pid, no, "消费", n++ % 2 ? december : december.addSecs(60), xfje);
+    journal(first, "00000001", "消费", december, 50, true);
+    journal(third, "00000003", "存款", december, 0.05, true);
+
+    const auto pidsOf = [](const QList<QSqlRecord>& rows) {
+        QList<qint64> pids;
+        for (const QSqlRecord& r : rows)
+            pids << r.value("pid").toLongLong();
+        return pids;
+    };
+    struct Case {
+        const char* what;
+        bool showVoided;
+        QString name;  // the name condition reads the member within the page's statement
+    };
+    const Case cases[] = {{"voided hidden", false, {}}, {"voided shown", true, {}}, {"by name", true, "张"}};
+    for (const Case& c : cases) {
+        AccountFilter f = monthOf(december.date());
+        f.name = c.name;
+        if (c.showVoided) {
+            f.conditions = AccountConditions{};
+            f.conditions->showVoided = true;
+        }
+        const auto full = accountRows(db(), 8, f);
+        ASSERT_TRUE(full.ok) << c.what;
+        ASSERT_GT(full.value.size(), 10) << c.what;
+        for (const int size : {1, 2, 4, 7, 1000}) {
+            QList<QSqlRecord> pages;
+            for (int offset = 0;; offset += size) {
+                const auto page = accountPage(db(), 8, f, offset, size);
+                ASSERT_TRUE(page.ok) << c.what;
+                pages += page.value;
+                if (page.value.size() < size)
+                    break;
+            }
+            EXPECT_EQ(pidsOf(pages), pidsOf(full.value)) << c.what << " pages of " << size;
+            EXPECT_EQ(column(pages, "xfje"), column(full.value, "xfje")) << c.what << " pages of " << size;
+        }
+        const auto totals = accountTotals(db(), 8, f);
+        ASSERT_TRUE(totals.ok) << c.what;
+        EXPECT_EQ(totals.value.rows, full.value.size()) << c.what;
+        EXPECT_EQ(totals.value.sums.value("xfje"), sum(full.value, "xfje")) << c.what;
+        EXPECT_EQ(totals.value.sums.value("ckje"), sum(full.value, "ckje")) << c.what;
+    }
+    // The voided rows count exactly when they are shown.
+    AccountFilter shown = monthOf(december.date());
+    shown.conditions = AccountConditions{};
+    shown.conditions->showVoided = true;
+    const auto withVoided = accountTotals(db(), 8, shown).value;
+    const auto without = accountTotals(db(), 8, monthOf(december.date())).value;
+    EXPECT_EQ(withVoided.rows, without.rows + 2);
+    EXPECT_EQ(withVoided.sums.value("xfje") - without.sums.value("xfje"), Money::fromDouble(50.05));
+    EXPECT_EQ(without.sums.value("xfje"), Money::fromDouble(3 * 114.6361));
+
+    // A condition the combined query refuses is refused by the page and the totals alike.
+    shown.conditions->combined = {{"curmoney", ">", "many"}};
+    EXPECT_EQ(accountPage(db(), 8, shown, 0, 10).message, "查询余额输入不正确");
+    EXPECT_EQ(accountTotals(db(), 8, shown).message, "查询余额输入不正确");
+}
+
 TEST_P(QueryRows, HostileValuesMatchOnlyTheirOwnRows)
 {
     const QStringList names = {"O'Brien", "50%折", "50元", "a_b", "axb", "' or 1=1 --", "张三"};

@@ -13,6 +13,7 @@
 #include "query_kit.h"
 #include "query_pages.h"
 #include "query_parts.h"
+#include "transaction.h"
 #include "voucher_void.h"
 #include "utils/workbook_reader.h"
 
@@ -20,9 +21,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -154,6 +157,70 @@ TEST_F(MemberQueryWindows, AccountQueryListsLinesPaintsVoidedRowsRedAndCharts)
     const int listed = w.rows()->rowCount();  // the voided row too
     EXPECT_FALSE(book.cell(3 + listed, 2).isEmpty());  // the last row's member number
     EXPECT_TRUE(book.cell(4 + listed, 2).isEmpty());
+}
+
+TEST_F(MemberQueryWindows, AccountListShowsAPageFetchesMoreOnScrollAndSortsAndExportsEveryRow)
+{
+    // More rows than a page: voided deposits, which the books leave out, listed with 显示作废单据.
+    const QVariant member = scalar(db(), "select pid from membercurlist where memberno = '00000001'");
+    {
+        mc::db::Transaction t(db());
+        for (int i = 0; i < 1500; ++i)
+            mc::db::exec(db(),
+                         "insert into memberxx(memberid, memberno, zmfs, jkfs, ckje, xfje, curye, issk, iszf, skdate, "
+                         "bcdate, xfdh) values(?, '00000001', '存款', '现金', ?, 0, 0, ?, ?, ?, ?, '')",
+                         {member, 1 + (i % 97) * 0.01, true, true, mctest::demoMade, mctest::demoMade});
+        t.commit();
+    }
+    const QVariantList month = {QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDateTime(QDate(2027, 1, 1), QTime(0, 0))};
+    const int total =
+        scalar(db(), "select count(*) from memberxx where issk = true and skdate >= ? and skdate < ?", month).toInt();
+    const mc::Money deposits = mc::Money::fromDouble(
+        scalar(db(), "select sum(ckje) from memberxx where issk = true and skdate >= ? and skdate < ?", month).toDouble());
+
+    Tfrmmemberzm w(db(), mctest::demoMade.date());
+    w.resize(1300, 800);
+    w.show();
+    mc::queries::AccountConditions shown;
+    shown.showVoided = true;
+    w.setConditions(shown);
+    w.queryClick();
+    QTableView* grid = w.rows()->grid();
+    EXPECT_EQ(w.rows()->rowCount(), 1000);
+    // The footer holds the whole list's sum, not the first page's.
+    const int ckje = w.rows()->model()->columnOf("ckje");
+    EXPECT_EQ(w.rows()->footer()->model()->index(0, ckje).data().toString(), deposits.text(2));
+
+    grid->scrollToBottom();
+    QTest::qWait(10);
+    EXPECT_GT(w.rows()->rowCount(), 1000);
+
+    // A title click sorts every row, not the ones read so far.
+    QHeaderView* titles = grid->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(ckje) + 5, 5));
+    ASSERT_EQ(w.rows()->rowCount(), total);
+    EXPECT_EQ(grid->model()->headerData(ckje, Qt::Horizontal, Qt::DisplayRole).toString(), "存入");
+    EXPECT_EQ(titles->sortIndicatorSection(), ckje);
+    mc::Money previous = mc::Money::fromDouble(w.rows()->shownValue(0, "ckje").toDouble());
+    for (int r = 1; r < total; ++r) {
+        const mc::Money next = mc::Money::fromDouble(w.rows()->shownValue(r, "ckje").toDouble());
+        ASSERT_LE(previous.units(), next.units()) << r;
+        previous = next;
+    }
+
+    // A new query starts again from its first page in the list's own order; the export reads
+    // the rest before writing.
+    w.queryClick();
+    EXPECT_EQ(w.rows()->rowCount(), 1000);
+    EXPECT_EQ(titles->sortIndicatorSection(), -1);
+    QTemporaryDir dir;
+    auto message = mctest::answerNextMessageBox();
+    ASSERT_TRUE(w.rows()->exportTo(dir.filePath("会员帐目.xlsx"), "会员帐目", mc::operatorName));
+    EXPECT_EQ(*message, "数据成功导出");
+    mc::WorkbookReader book;
+    ASSERT_EQ(book.open(dir.filePath("会员帐目.xlsx")), mc::WorkbookReader::OpenResult::Opened);
+    EXPECT_FALSE(book.cell(3 + total, 2).isEmpty());  // the last row's member number
+    EXPECT_TRUE(book.cell(4 + total, 2).isEmpty());
 }
 
 TEST_F(MemberQueryWindows, ConditionsDialogHandsBackTheTickedKindsAndClearsToItsOpeningState)

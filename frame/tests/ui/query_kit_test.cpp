@@ -133,6 +133,53 @@ TEST_F(QueryKit, TheFooterSumsExactly)
     EXPECT_TRUE(plain.footer()->isHidden());
 }
 
+TEST_F(QueryKit, APagedListReadsOnDemandSortsEveryRowAndShowsTheGivenFooter)
+{
+    // Codes 00…09 with prices falling as the codes rise.
+    mc::db::exec(db, "delete from goods");
+    for (int i = 0; i < 10; ++i)
+        mc::db::exec(db, "insert into goods(spno, price, qty) values (?, ?, 1)",
+                     {QStringLiteral("0%1").arg(i), 20 - i});
+    QList<std::pair<int, int>> asked;
+    const auto reader = [&](int offset, int limit) {
+        asked << std::pair{offset, limit};
+        QList<QSqlRecord> rows;
+        QSqlQuery q = mc::db::exec(db, "select * from goods order by spno limit ? offset ?", {limit, offset});
+        while (q.next())
+            rows << q.record();
+        return rows;
+    };
+    mc::ui::QueryView view("goodsGrid", columns());
+    view.resize(900, 300);
+    view.show();
+    view.grid()->sortByColumn(0, Qt::DescendingOrder);  // a sort kept from an earlier list
+    view.loadPaged(reader, 10, {{"qty", mc::Money::fromUnits(123456)}, {"amount", mc::Money::fromUnits(5)}}, 3);
+    EXPECT_EQ(shownCodes(view), QStringList({"00", "01", "02"}));  // the list's own order
+    EXPECT_EQ(view.footer()->model()->index(0, 3).data().toString(), "12.3456");
+    EXPECT_EQ(view.footer()->model()->index(0, 4).data().toString(), "0.00");
+    view.model()->fetchMore({});
+    EXPECT_EQ(view.rowCount(), 6);
+
+    // A title click reads the rest in one go, then sorts all of it.
+    QHeaderView* header = view.grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(shownCodes(view), QStringList({"09", "08", "07", "06", "05", "04", "03", "02", "01", "00"}));
+    EXPECT_EQ(asked, (QList<std::pair<int, int>>{{0, 3}, {3, 3}, {6, 4}}));
+    EXPECT_FALSE(view.model()->canFetchMore({}));
+
+    // Rows gone since the count end the list where the reading ends.
+    mc::db::exec(db, "delete from goods where spno > '06'");
+    view.loadPaged(reader, 10, {}, 3);
+    view.model()->fetchAll();
+    EXPECT_EQ(view.rowCount(), 7);
+    EXPECT_FALSE(view.model()->canFetchMore({}));
+
+    // A full load sums its rows again.
+    view.load(all());
+    EXPECT_EQ(view.footer()->model()->index(0, 3).data().toString(), "7");
+    EXPECT_FALSE(view.model()->canFetchMore({}));
+}
+
 TEST_F(QueryKit, TheSelectedRowIsReadByColumnName)
 {
     mc::ui::QueryView view("goodsGrid", columns());

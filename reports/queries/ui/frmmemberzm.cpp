@@ -165,10 +165,22 @@ mc::queries::AccountFilter Tfrmmemberzm::filter()
 void Tfrmmemberzm::queryClick()
 {
     try {
-        const auto rows = mc::queries::accountRows(db_, mc::settings.memberws, filter());
-        if (!showResult(rows))
+        // The footer figures come from one aggregate; the rows a page at a time as the grid
+        // scrolls, so a month of a large journal shows at once.
+        const mc::queries::AccountFilter f = filter();
+        const auto totals = mc::queries::accountTotals(db_, mc::settings.memberws, f);
+        if (!showResult(totals))
             return;
-        rows_->load(rows.value);
+        rows_->loadPaged(
+            [this, f](int offset, int limit) {
+                try {
+                    return mc::queries::accountPage(db_, mc::settings.memberws, f, offset, limit).value;
+                } catch (const mc::db::DbError& e) {
+                    QMessageBox::warning(this, windowTitle(), e.message());
+                    return QList<QSqlRecord>();
+                }
+            },
+            totals.value.rows, totals.value.sums);
         queried_ = true;
         if (rows_->rowCount() > 0)
             rows_->grid()->selectRow(0);
