@@ -13,7 +13,7 @@ packages=(
   libsqlite3-dev sqlite3
   postgresql postgresql-client
   unicode-data
-  python3-openpyxl python3-xlwt fonts-noto-cjk xvfb xauth
+  python3 python3-openpyxl python3-xlwt fonts-noto-cjk xvfb xauth
   python3-gammu
   poppler-utils
   dpkg-dev file appstream desktop-file-utils man-db

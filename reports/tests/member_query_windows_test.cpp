@@ -3,7 +3,7 @@
 // type changes, the conditions dialog, and exports read back with the workbook reader.
 
 #include "data_files.h"
-#include "demo_set_fixture.h"
+#include "demo_windows_fixture.h"
 #include "frmmembercx.h"
 #include "frmmemberzm.h"
 #include "frmzmcx.h"
@@ -36,37 +36,12 @@ using mc::db::scalar;
 
 namespace {
 
-class MemberQueryWindows : public testing::Test {
+class MemberQueryWindows : public mctest::DemoSetWindowsTest {
 protected:
     void SetUp() override
     {
-        mc::settings = {};
+        DemoSetWindowsTest::SetUp();
         mc::settings.memberws = 8;
-        set.emplace(mctest::Engine::Sqlite);
-        mc::db::closeConnection(mc::db::accountConnection);
-        set->connect(mc::db::accountConnection);
-        mc::addDemoBaseRows(db());
-        mc::db::openShiftIfNone(db(), "735146", "系统管理员", mctest::demoMade.addDays(-5));
-        mc::demo::fillDemoSet(db(), mctest::demoMade);
-        mc::operatorCode = "735146";
-        mc::operatorName = "系统管理员";
-        mc::operatorClass = "管理员";
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(mc::books::checkBooks(db()).balanced());
-        mc::db::closeConnection(mc::db::accountConnection);
-        mc::operatorCode.clear();
-        mc::operatorName.clear();
-        mc::operatorClass.clear();
-        mc::settings = {};
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(mc::db::accountConnection); }
-    static void keep(QWidget* w, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("MC_SHOTS");
-        if (!folder.isEmpty())
-            w->grab().save(QDir(folder).filePath(QLatin1String(name)));
     }
     // Counts with the grouping and switches the chart through its three types.
     static void countAndChart(mc::ui::StatisticsPage* page, const QString& grouping, int seriesAsBars,
@@ -83,7 +58,6 @@ protected:
         page->chart()->setKind(mc::ui::QueryChart::Kind::Pie);
         EXPECT_EQ(page->chart()->chart()->series().first()->type(), QAbstractSeries::SeriesTypePie);
     }
-    std::optional<mctest::ScratchDatabase> set;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The money windows on the offscreen platform, on a demonstration set made through the services.
 
 #include "data_files.h"
-#include "demo_set_fixture.h"
+#include "demo_windows_fixture.h"
 #include "frmactorzm.h"
 #include "frmczye.h"
 #include "frmgszh.h"
@@ -30,40 +30,7 @@ using mc::db::scalar;
 
 namespace {
 
-class MoneyWindows : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        mc::settings = {};
-        set.emplace(mctest::Engine::Sqlite);
-        mc::db::closeConnection(mc::db::accountConnection);
-        set->connect(mc::db::accountConnection);
-        mc::addDemoBaseRows(db());
-        mc::db::openShiftIfNone(db(), "735146", "系统管理员", mctest::demoMade.addDays(-5));
-        mc::demo::fillDemoSet(db(), mctest::demoMade);
-        mc::operatorCode = "735146";
-        mc::operatorName = "系统管理员";
-        mc::operatorClass = "管理员";
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(mc::books::checkBooks(db()).balanced());
-        mc::db::closeConnection(mc::db::accountConnection);
-        mc::operatorCode.clear();
-        mc::operatorName.clear();
-        mc::operatorClass.clear();
-        mc::settings = {};
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(mc::db::accountConnection); }
-    // Where the screenshots for the closing note go, when that folder exists.
-    static void keep(QWidget* w, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("MC_SHOTS");
-        if (!folder.isEmpty())
-            w->grab().save(QDir(folder).filePath(QLatin1String(name)));
-    }
-    std::optional<mctest::ScratchDatabase> set;
-};
+class MoneyWindows : public mctest::DemoSetWindowsTest {};
 
 }  // namespace
 
